@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Shared set-up of ./run.sh and ./test.sh: installs the missing Debian packages,
 # then configures and builds the program into build/.
+# scripts/setup.sh --list-packages prints the package list and does nothing else.
 set -euo pipefail
 
+# Qt Charts needs Qt OpenGL without depending on it; libxlsxwriter links -lz.
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-charts-dev libgl-dev
-  libsqlite3-dev sqlite3 libxlsxwriter-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+  libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev
   fonts-noto-cjk
   poppler-utils unzip xdg-utils
 )
+
+if [[ "${1:-}" == "--list-packages" ]]; then
+  echo "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
