@@ -13,7 +13,8 @@ namespace {
 
 struct ColumnDef {
     const char* name;
-    const char* type;  // declared type as the account set keeps it
+    const char* type;                    // declared type as the account set keeps it
+    const char* defaultValue = nullptr;  // what a new row holds when nothing is written
 };
 
 struct TableDef {
@@ -40,7 +41,7 @@ const TableDef kTables[] = {
     {"BM_SP",
      {{"BM", "text(50)"}, {"MC", "text(100)"}, {"TXM", "text(50)"}, {"DW", "text(100)"},
       {"CBJ", "decimal(18,2)"}, {"YJ", "decimal(18,2)"}, {"ZJ", "decimal(18,2)"},
-      {"KCSL", "decimal(18,2)"}, {"JCSL", "decimal(18,2)"}, {"JP", "text(50)"},
+      {"KCSL", "decimal(18,2)", "0"}, {"JCSL", "decimal(18,2)", "0"}, {"JP", "text(50)"},
       {"LB", "text(50)"}, {"TP", "text(255)"}}},
     {"BM_SPLB", {{"BM", "text(50)"}, {"MC", "text(50)"}}},
     {"BM_YG",
@@ -78,6 +79,8 @@ int textWidth(const char* type) {
 // login "sa"); a too-long text is refused by the engine with a message naming the column.
 QString columnDefinition(const TableDef& table, const ColumnDef& column) {
     QString definition = QStringLiteral("%1 %2").arg(QLatin1String(column.name), QLatin1String(column.type));
+    if (column.defaultValue)
+        definition += QStringLiteral(" DEFAULT ") + QLatin1String(column.defaultValue);
     if (const int width = textWidth(column.type))
         definition += QStringLiteral(" COLLATE NOCASE ")
                       + sql::widthConstraint(QLatin1String(table.name), QLatin1String(column.name), width);

@@ -48,6 +48,7 @@ private slots:
     void immediateModeWritesPostedRows();
     void immediateModeDeletesAtOnce();
     void editOnEmptyResultInsertsANewRow();
+    void newRowTakesTheTablesDefaults();
     void leavingAModifiedRowPostsIt();
     void failedPostKeepsTheRowInEdit();
     void rowidKeepsLookAlikeLinesApart();
@@ -627,6 +628,27 @@ void TestDataset::editOnEmptyResultInsertsANewRow() {
     QVERIFY(check.next());
     QCOMPARE(check.value(1), QVariant(QStringLiteral("2024-02-03")));
     QCOMPARE(check.value(2).toString(), QStringLiteral("F"));
+}
+
+// The stock counts default to 0 in the table: a new row shows them and stores them, an
+// untouched new row is still dropped, and a column without a default stays empty.
+void TestDataset::newRowTakesTheTablesDefaults() {
+    Dataset ds;
+    openOn(ds, QStringLiteral("select * from bm_sp"));
+    QVERIFY(ds.append());
+    QCOMPARE(ds.field("KCSL").asString(), QStringLiteral("0"));
+    QCOMPARE(ds.field("JCSL").asString(), QStringLiteral("0"));
+    QVERIFY(ds.field("CBJ").isNull());
+    QVERIFY(!ds.isModified());
+    ds.cancel();
+    QCOMPARE(ds.recordCount(), 0);
+
+    QVERIFY(ds.append());
+    ds.field("BM").setValue("01");
+    QVERIFY(ds.post());
+    QCOMPARE(scalar(QStringLiteral("select kcsl from bm_sp where bm='01'")).toDouble(), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select jcsl is null from bm_sp where bm='01'")).toInt(), 0);
+    QVERIFY(scalar(QStringLiteral("select cbj from bm_sp where bm='01'")).isNull());
 }
 
 void TestDataset::leavingAModifiedRowPostsIt() {

@@ -105,6 +105,29 @@ void Dataset::runStatement() {
     ColumnSetup setup = setUpColumns(query.columns(), firstColumn);
     LoadedRows rows = readRows(query, hasRow, firstColumn, setup);
     install(setup, rows);
+    readNewRowDefaults();
+}
+
+// A new row starts with the defaults its table declares (a stock count of 0), as the
+// row the table itself would make; the operator sees them and may change them.
+void Dataset::readNewRowDefaults() {
+    newRowDefaults_.assign(columns_.size(), std::nullopt);
+    if (!writesToTable())
+        return;
+    sql::Query declared(*connection_, QStringLiteral("select name, dflt_value from pragma_table_info(:t)"),
+                        {{QStringLiteral("t"), updateTable_}});
+    while (declared.next()) {
+        const QVariant expression = declared.value(1);
+        if (expression.isNull())
+            continue;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c]->originName().compare(declared.value(0).toString(), Qt::CaseInsensitive) != 0)
+                continue;
+            sql::Query value(*connection_, QStringLiteral("select ") + expression.toString());
+            if (value.next() && !value.value(0).isNull())
+                newRowDefaults_[c] = detail::cellFromStored(kindOf(int(c)), value.value(0));
+        }
+    }
 }
 
 Dataset::ColumnSetup Dataset::setUpColumns(const QList<sql::ColumnInfo>& result, int firstColumn) {
@@ -263,6 +286,7 @@ void Dataset::close() {
 
 void Dataset::clearRows() {
     stores_.clear();
+    newRowDefaults_.clear();
     slots_.clear();
     order_.clear();
     rows_.clear();
@@ -600,6 +624,9 @@ bool Dataset::insertRow(bool atEnd) {
     const bool atCursor = !atEnd && current_ >= 0;
     const int row = atCursor ? current_ : recordCount();
     const int slot = appendSlot();
+    for (std::size_t c = 0; c < newRowDefaults_.size(); ++c)
+        if (newRowDefaults_[c])
+            stores_[c]->set(slot, *newRowDefaults_[c]);
     if (atCursor)
         order_.insert(std::find(order_.begin(), order_.end(), rows_[current_]), slot);
     else

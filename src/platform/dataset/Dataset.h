@@ -265,6 +265,7 @@ private:
     ColumnSetup setUpColumns(const QList<sql::ColumnInfo>& result, int firstColumn);
     LoadedRows readRows(sql::Query& query, bool hasRow, int firstColumn, ColumnSetup& setup) const;
     void install(ColumnSetup& setup, LoadedRows& rows);
+    void readNewRowDefaults();
     void clearRows();
     int appendSlot();
     void columnSettingsChanged();
@@ -314,6 +315,7 @@ private:
     sql::Params params_;
     bool inMemory_ = false;
     QString updateTable_;
+    std::vector<std::optional<detail::Cell>> newRowDefaults_;  // the table's column defaults
 
     std::vector<std::unique_ptr<Column>> columns_;
     std::vector<std::unique_ptr<detail::ColumnStore>> stores_;
