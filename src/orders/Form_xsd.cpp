@@ -648,10 +648,14 @@ void Txsd::finishGridEdit() {
 void Txsd::SpeedButton1Click() {
     finishGridEdit();
     order_.SaveCommand(form());
+    showStage();
 }
 
 void Txsd::SpeedButton2Click() {
     finishGridEdit();
+    if (order_.hasUnsavedEdits() && !askToSaveOrder())
+        return;
+    const QScopedValueRollback<bool> answered(leavingAnswered_, true);
     customerNameOn_ = true;
     const std::optional<QString> number = order_.NewOrderNumber();
     if (!number) {
@@ -708,6 +712,7 @@ void Txsd::SpeedButton5Click() {
 void Txsd::SpeedButton6Click() {
     finishGridEdit();
     order_.PrintCommand(form(), [this] { return printDocument(); });
+    showStage();
 }
 
 bool Txsd::printDocument() {
@@ -732,6 +737,13 @@ bool Txsd::PrintXP() {
 void Txsd::Edit_idChange(const QString& number) {
     if (number.isEmpty())
         return;
+    // Another number would drop the open order's changes: they are asked about first,
+    // and Cancel keeps the order with its number.
+    if (!leavingAnswered_ && number != order_.orderNumber() && order_.hasUnsavedEdits() && !askToSaveOrder()) {
+        const QSignalBlocker quiet(Edit_id);
+        Edit_id->setText(order_.orderNumber());
+        return;
+    }
     order_.OpenOrder(number);
     limitTextsToColumns();
     showHeader();
@@ -933,20 +945,28 @@ bool Txsd::eventFilter(QObject* watched, QEvent* event) {
 bool Txsd::FormCloseQuery() {
     dm_.settings().setPrintOptions(CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox_XP->isChecked());
     finishGridEdit();
-    if (!order_.hasUnsavedWork())
-        return true;
+    return !order_.hasUnsavedWork() || askToSaveOrder();
+}
+
+// The closing question. Yes stores the order without the stock check, No lets its
+// changes go, Cancel stays; true when the operator may go on.
+bool Txsd::askToSaveOrder() {
     const ui::Button answer = ui::ask(this, QStringLiteral("提示"), QStringLiteral("当前还没有保存，是否现在保存？"),
                                       ui::Icon::Information, ui::Button::Yes | ui::Button::No | ui::Button::Cancel,
                                       ui::Button::Yes);
     switch (answer) {
-    case ui::Button::Yes:
-        if (order_.isOpen() && !order_.StoreOnClose(Edit_id->text())) {
+    case ui::Button::Yes: {
+        if (!order_.isOpen())
+            return true;
+        // The number box may already hold the number being moved to.
+        const StoreOutcome outcome = order_.StoreOnClose(order_.orderNumber());
+        showStage();
+        if (outcome == StoreOutcome::Failed)
             ui::inform(this, texts::kSaveFailed);
-            return false;
-        }
-        return true;
+        return outcome == StoreOutcome::Stored;
+    }
     case ui::Button::No:
-        UnsavedChanges = false;  // the changes go with the window
+        UnsavedChanges = false;  // the changes go
         return true;
     default:
         return false;

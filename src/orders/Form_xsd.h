@@ -172,12 +172,14 @@ private:
     bool printDocument();
     bool PrintXP();
     void fillHandlers();
+    bool askToSaveOrder();
 
     shell::TDM_CS& dm_;
     RentalOrder order_;
     std::vector<Binding> bindings_;
     bool showingHeader_ = false;
     bool customerNameOn_ = true;
+    bool leavingAnswered_ = false;  // the open order's changes were asked about already
     bool placed_ = false;
     QPointer<Txspx> quickList_;  // shown by this window's quick selection
 };

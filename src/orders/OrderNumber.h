@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QString>
 
+namespace sql {
+class Connection;
+}
+
 namespace orders {
 
 // An order number is "yyyymmdd", the employee code of the operator who writes it and
@@ -15,6 +19,11 @@ inline const QString kNoLastNumber = QStringLiteral("19990101");
 
 // The prefix of the numbers an employee writes on a day.
 QString orderNumberPrefix(const QDate& day, const QString& employeeCode);
+
+// The greatest stored number that is this prefix followed by five digits, or
+// kNoLastNumber when there is none. The prefix is compared as text: "%" and "_" in an
+// employee code are plain characters. Throws sql::Error.
+QString lastRunningNumber(sql::Connection& connection, const QString& prefix);
 
 // The number after lastNumber for this prefix: the prefix and "00001" when lastNumber
 // lies below the prefix and "00000" (another day or employee, or kNoLastNumber);

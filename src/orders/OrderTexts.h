@@ -37,16 +37,18 @@ inline const QString kLoginWithoutEmployee = QStringLiteral("员工资料中没�
 inline const QString kEmployeeCodeLength = QStringLiteral("员工编码“%1”不是一到三个字符，不能生成单号！");
 inline const QString kNumbersUsedUp = QStringLiteral("今天的单号已经用完，不能再生成单号！");
 inline const QString kLinesLocked = QStringLiteral("当前单据已出租或已归还，不能增加或删除商品！");
+inline const QString kQuantityInvalid = QStringLiteral("当前行的租赁数量为空或小于零，请输入正确的数量！");
 inline const QString kDatesMissing = QStringLiteral("请先输入租借日期和归还日期！");
 
-// The stock statements; each is followed by the order number as a text literal.
+// The stock statements; each is followed by the order number as a text literal. A
+// count or quantity left empty counts as 0, so a product's counters never turn empty.
 inline const QString kConfirmRentalStock = QStringLiteral(
-    "update xsd_mx x,bm_sp b set b.kcsl=b.kcsl-x.sl, b.jcsl=b.jcsl+x.sl where b.bm=x.spbm and x.id=");
+    "update xsd_mx x,bm_sp b set b.kcsl=nz(b.kcsl,0)-nz(x.sl,0), b.jcsl=nz(b.jcsl,0)+nz(x.sl,0) where b.bm=x.spbm and x.id=");
 inline const QString kCancelRentalStock = QStringLiteral(
-    "update xsd_mx x,bm_sp b set b.kcsl=b.kcsl+x.sl, b.jcsl=b.jcsl-x.sl  where b.bm=x.spbm and x.id=");
+    "update xsd_mx x,bm_sp b set b.kcsl=nz(b.kcsl,0)+nz(x.sl,0), b.jcsl=nz(b.jcsl,0)-nz(x.sl,0)  where b.bm=x.spbm and x.id=");
 inline const QString kConfirmReturnStock = QStringLiteral(
-    "update xsd_mx x,bm_sp b set  b.kcsl=b.kcsl+x.sl, b.jcsl=b.jcsl-x.sl  where b.bm=x.spbm and x.id=");
+    "update xsd_mx x,bm_sp b set  b.kcsl=nz(b.kcsl,0)+nz(x.sl,0), b.jcsl=nz(b.jcsl,0)-nz(x.sl,0)  where b.bm=x.spbm and x.id=");
 inline const QString kCancelReturnStock = QStringLiteral(
-    "update xsd_mx x,bm_sp b set  b.kcsl=b.kcsl-x.sl, b.jcsl=b.jcsl+x.sl  where b.bm=x.spbm and x.id=");
+    "update xsd_mx x,bm_sp b set  b.kcsl=nz(b.kcsl,0)-nz(x.sl,0), b.jcsl=nz(b.jcsl,0)+nz(x.sl,0)  where b.bm=x.spbm and x.id=");
 
 } // namespace orders::texts

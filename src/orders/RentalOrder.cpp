@@ -71,13 +71,12 @@ std::optional<QString> RentalOrder::NewOrderNumber() {
             inform(texts::kEmployeeCodeLength.arg(code));
             return std::nullopt;
         }
-        // Only numbers of exactly this prefix and five more characters belong to the
-        // employee: with codes of different lengths, "01" must not see the numbers of "011".
+        // Only numbers of exactly this prefix and five digits belong to the employee: with
+        // codes of different lengths, "01" must not see the numbers of "011", and a number
+        // typed by hand with letters at its end is no running number.
         const QString prefix = orderNumberPrefix(today_(), code);
-        const QVariant last = dm_.ADOConnection1.scalar(
-            QStringLiteral("select max(id) as tid From xsd_zb where id like ")
-            + sql::quoted(prefix + QString(kRunningNumberDigits, QLatin1Char('_'))));
-        const QString number = nextOrderNumber(last.isNull() ? kNoLastNumber : last.toString(), prefix);
+        const QString last = lastRunningNumber(dm_.ADOConnection1, prefix);
+        const QString number = nextOrderNumber(last, prefix);
         if (number.isEmpty()) {
             inform(texts::kNumbersUsedUp);
             return std::nullopt;
@@ -132,6 +131,8 @@ bool RentalOrder::bc(const QString& number, const QString& handler) {
 
 bool RentalOrder::save(const QString& number, const QString& handler, const QString& stockFailure) {
     try {
+        if (!quantitiesValid())
+            return false;
         if (!linesWithinStock()) {
             plainBox(texts::kStockTooLow);
             return false;
@@ -176,6 +177,24 @@ void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
     Query_ZB.commitUpdates();
     Query_MX.commitUpdates();
     UnsavedChanges = false;
+    // What was stored may be a stage a failed command left in memory: the commands and
+    // the line lock follow the stored stage.
+    RefreshStageButtons(number);
+}
+
+// A quantity left empty or below zero would move stock the wrong way, or empty the
+// product's counters: the line is refused before anything is stored, and the cursor
+// stays on it.
+bool RentalOrder::quantitiesValid() {
+    dataset::ControlsDisabled quiet(Query_MX);
+    for (Query_MX.first(); !Query_MX.eof(); Query_MX.next()) {
+        const dataset::Field quantity = Query_MX.field(QStringLiteral("SL"));
+        if (quantity.isNull() || quantity.asDecimal() < text::Decimal()) {
+            inform(texts::kQuantityInvalid);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Leaves the cursor on the first line whose quantity exceeds its stock snapshot, or
@@ -205,27 +224,35 @@ bool RentalOrder::SaveCommand(const OrderForm& form) {
 }
 
 bool RentalOrder::hasUnsavedWork() const {
-    if (UnsavedChanges)
-        return true;
-    if (!isOpen())
-        return false;
-    const bool newHeader = Query_ZB.state() == dataset::Dataset::State::Insert;
-    const bool typedCustomer = !Query_ZB.currentRecord().text(QStringLiteral("KHMC")).isEmpty();
-    return Query_MX.hasPendingUpdates() || (newHeader && typedCustomer);
+    return UnsavedChanges || hasUnsavedEdits();
 }
 
-bool RentalOrder::StoreOnClose(const QString& number) {
+bool RentalOrder::hasUnsavedEdits() const {
     if (!isOpen())
         return false;
+    using State = dataset::Dataset::State;
+    // A new header holds the dates it was begun with: it counts once a customer is typed.
+    const bool newHeader = Query_ZB.state() == State::Insert;
+    const bool typedCustomer = !Query_ZB.currentRecord().text(QStringLiteral("KHMC")).isEmpty();
+    const bool headerChanged = Query_ZB.state() == State::Edit && Query_ZB.isModified();
+    const bool lineInEdit = Query_MX.isOpen() && Query_MX.state() != State::Browse && Query_MX.isModified();
+    return Query_MX.hasPendingUpdates() || lineInEdit || headerChanged || (newHeader && typedCustomer);
+}
+
+StoreOutcome RentalOrder::StoreOnClose(const QString& number) {
+    if (!isOpen())
+        return StoreOutcome::Failed;
     bool movingStock = false;
     try {
+        if (!quantitiesValid())
+            return StoreOutcome::Refused;
         Query_ZB.edit();
         Query_ZB.field(QStringLiteral("ID")).setValue(number);
         writeOrder(number, movingStock);
     } catch (const sql::Error&) {
-        return false;  // the window closes all the same, as the operator asked
+        return StoreOutcome::Failed;
     }
-    return true;
+    return StoreOutcome::Stored;
 }
 
 bool RentalOrder::PrintCommand(const OrderForm& form, const std::function<bool()>& printDocument) {

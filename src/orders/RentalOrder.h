@@ -32,17 +32,11 @@ struct StageOutcome {
     std::optional<QString> paymentText;  // the payment box's new text; none: leave it
 };
 
-// What the quick selection found for the typed text.
-enum class QuickSelection {
-    Added,     // one product: added as a new line
-    NotFound,  // no product (told to the operator)
-    Several,   // two or more: the quick list is to be filled with listStatement
-    Refused,   // no order is open, or the order takes no more lines (then told to the operator)
-    Failed,    // a lookup failed (told to the operator)
-};
-struct QuickSelectResult {
-    QuickSelection kind = QuickSelection::Failed;
-    QString listStatement;  // for Several: the statement of the products that match
+// What the save of the closing question did.
+enum class StoreOutcome {
+    Stored,
+    Refused,  // a line cannot be stored as it is (told to the operator); nothing was written
+    Failed,   // the engine refused the write; nothing was written
 };
 
 // The rental order being worked on, and every rule of it: numbering, loading, the
@@ -94,11 +88,14 @@ public:
     // The save button: customer name and lines required, then bc and "保存成功！".
     bool SaveCommand(const OrderForm& form);
     // The save of the closing question: header and lines in one transaction, without
-    // the stock check and without a message; false when it failed.
-    bool StoreOnClose(const QString& number);
+    // the stock check; a line quantity that cannot be stored is refused with its message.
+    StoreOutcome StoreOnClose(const QString& number);
     // What closing would lose: the program-wide mark, or a new order that is not stored
     // yet but already has a customer name or lines (adding records does not set the mark).
     bool hasUnsavedWork() const;
+    // What moving to another order would lose: changes made to the open order since it
+    // was loaded or stored (merely opening a stored order changes nothing).
+    bool hasUnsavedEdits() const;
     // The order part of the print command: customer name and lines required, bc, then
     // printDocument (false when it failed and told the operator), then "打印成功".
     // Run by the rental confirm, it prints the order as held in memory and leaves
@@ -135,9 +132,6 @@ public:
     // Appends a line for the product with this code (code, barcode, prices and stock
     // copied, quantity 1, days of the order) and stores it into the order.
     bool AddProductLine(const QString& code);
-    // The quick selection: products whose pinyin initials or barcode contain the text or
-    // whose code equals it.
-    QuickSelectResult QuickSelect(const QString& text);
     // After a date box was left: every line gets the days between the rental and the
     // return date, and its rent total with them. False (after a message) when a date is
     // missing.
@@ -162,6 +156,7 @@ private:
     StageFlags storedFlags(const QString& number);
     StageFlags flagsInMemory();
     bool linesWithinStock();
+    bool quantitiesValid();
     void beginFreshHeader();
     void applyStageControls(const StageControls& controls);
 
@@ -196,6 +191,7 @@ private:
     StageControls controls_ = noOrderControls();
     std::array<bool, kStageCommandCount> enabled_{};
     bool printingForRentalConfirm_ = false;
+    bool adoptingProductCode_ = false;
 };
 
 } // namespace orders

@@ -9,6 +9,8 @@
 #include "shell/DataModule.h"
 #include "sql/Dialect.h"
 
+#include <QScopedValueRollback>
+
 namespace orders {
 
 namespace {
@@ -57,6 +59,8 @@ void RentalOrder::lineFieldChanged(const dataset::Field& field) {
 }
 
 void RentalOrder::productCodeEntered() {
+    if (adoptingProductCode_)
+        return;
     try {
         dataset::Dataset product;
         lookUpProduct(product, dm_.ADOConnection1, Query_MX.field(QStringLiteral("SPBM")).asString());
@@ -64,6 +68,12 @@ void RentalOrder::productCodeEntered() {
         if (product.isEmpty() || !days) {
             rejectProductCode();
             return;
+        }
+        // A code typed in other letter case finds the product; the line keeps the
+        // product's own code, so lists, tickets and rankings show one code per product.
+        {
+            const QScopedValueRollback<bool> adopting(adoptingProductCode_, true);
+            Query_MX.field(QStringLiteral("SPBM")).setValue(product.field(QStringLiteral("BM")).value());
         }
         Query_MX.field(QStringLiteral("SPMC")).setValue(product.field(QStringLiteral("MC")).value());
         for (const char* copied : {"DW", "CBJ", "YJ", "ZJ", "KCSL"})
@@ -147,35 +157,6 @@ bool RentalOrder::appendProductLine(const QString& code) {
     for (const char* money : {"CBJ", "YJ", "ZJ"})
         Query_MX.field(QLatin1String(money)).setValue(product.field(QLatin1String(money)).asDecimal());
     return Query_MX.post();
-}
-
-QuickSelectResult RentalOrder::QuickSelect(const QString& text) {
-    if (!isOpen())
-        return {QuickSelection::Refused, {}};
-    const QString containing = sql::quoted(QLatin1Char('%') + text + QLatin1Char('%'));
-    const QString matching = QStringLiteral("( jp like %1 or bm like %2 or txm like %1 )")
-                                 .arg(containing, sql::quoted(text));
-    const QString listStatement = QStringLiteral("select * from bm_sp where ") + matching;
-    try {
-        const int count = dm_.ADOConnection1.scalar(QStringLiteral("select count(BM) as cts from bm_sp where ") + matching)
-                              .toInt();
-        if (count == 0) {
-            inform(texts::kProductUnknown);
-            return {QuickSelection::NotFound, {}};
-        }
-        if (count > 1)
-            return {QuickSelection::Several, listStatement};
-        dataset::Dataset product;
-        product.setConnection(&dm_.ADOConnection1);
-        product.setCommandText(listStatement);
-        product.open();
-        const bool added = appendProductLine(product.field(QStringLiteral("BM")).asString());
-        return {added ? QuickSelection::Added : QuickSelection::Refused, {}};
-    } catch (const sql::Error&) {
-        dropNewLine();
-        inform(texts::kQuickSelectionFailed);
-        return {QuickSelection::Failed, {}};
-    }
 }
 
 // --- whole-order changes

@@ -1,4 +1,5 @@
 #include "OrderFixture.h"
+#include "orders/OrderEntry.h"
 #include "orders/OrderArithmetic.h"
 
 #include <QtTest>
@@ -284,37 +285,37 @@ private Q_SLOTS:
         QCOMPARE(f.stored("xsd_mx", "sum(zzj)", "spbm='05'"), (each + each).toFixed(2));
     }
 
-    // Products: 01 礼服 (LF, 6901), 02 相机 (XJ, 6902), 03 婚纱 (HS, no barcode).
+    // Products: 01 礼服 (LF, 6901), 02 相机 (XJ, 6902), 03 婚纱 (HS, no barcode). The window's
+    // quick selection: find the matches, add the one product found as a new line.
     void quickSelection_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
         QTest::addColumn<QString>("addedCode");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("pinyin initials") << "lf" << int(orders::QuickSelection::Added) << "01" << "";
-        QTest::newRow("part of the initials") << "J" << int(orders::QuickSelection::Added) << "02" << "";
-        QTest::newRow("code") << "03" << int(orders::QuickSelection::Added) << "03" << "";
-        QTest::newRow("barcode part") << "902" << int(orders::QuickSelection::Added) << "02" << "";
-        QTest::newRow("several") << "690" << int(orders::QuickSelection::Several) << "" << "";
-        QTest::newRow("nothing") << "zz" << int(orders::QuickSelection::NotFound) << "" << "您输入的商品不存在！";
-        QTest::newRow("quote is data") << "\" or \"\"=\"" << int(orders::QuickSelection::NotFound) << ""
-                                       << "您输入的商品不存在！";
-        QTest::newRow("single quote is data") << "' or ''='" << int(orders::QuickSelection::NotFound) << ""
-                                              << "您输入的商品不存在！";
+        QTest::newRow("pinyin initials") << "lf" << 1 << "01";
+        QTest::newRow("part of the initials") << "J" << 1 << "02";
+        QTest::newRow("code") << "03" << 1 << "03";
+        QTest::newRow("barcode part") << "902" << 1 << "02";
+        QTest::newRow("several") << "690" << 2 << "";
+        QTest::newRow("nothing") << "zz" << 0 << "";
+        QTest::newRow("quote is data") << "\" or \"\"=\"" << 0 << "";
+        QTest::newRow("single quote is data") << "' or ''='" << 0 << "";
+        QTest::newRow("percent is data") << "%" << 0 << "";
     }
     void quickSelection() {
         QFETCH(QString, typed);
-        QFETCH(int, kind);
+        QFETCH(int, count);
         QFETCH(QString, addedCode);
-        QFETCH(QString, message);
         OrderFixture f;
         f.program.addProduct("03", "婚纱", 80, 1000, 2);
         f.program.execute("update bm_sp set jp='LF', txm='6901' where bm='01'");
         f.program.execute("update bm_sp set jp='XJ', txm='6902' where bm='02'");
         f.program.execute("update bm_sp set jp='HS' where bm='03'");
         f.openNewOrder();
-        const orders::QuickSelectResult result = f.order.QuickSelect(typed);
-        QCOMPARE(int(result.kind), kind);
-        QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        const orders::QuickMatches matches = orders::findQuickMatches(f.program.connection(), typed);
+        QCOMPARE(matches.count, count);
+        if (count == 1)
+            QVERIFY(f.order.AddProductLine(matches.firstCode));
+        QVERIFY(f.dialogs.texts().isEmpty());
         if (!addedCode.isEmpty()) {
             QCOMPARE(f.order.Query_MX.recordCount(), 1);
             QCOMPARE(lineValue(f, 0, "SPBM"), addedCode);
@@ -323,18 +324,34 @@ private Q_SLOTS:
         } else {
             QCOMPARE(f.order.Query_MX.recordCount(), 0);
         }
-        if (result.kind == orders::QuickSelection::Several) {
+        if (count > 1) {
             dataset::Dataset list;
             list.setConnection(&f.program.connection());
-            list.setCommandText(result.listStatement);
+            list.setCommandText(matches.listStatement);
             list.open();
-            QCOMPARE(list.recordCount(), 2);
+            QCOMPARE(list.recordCount(), count);
         }
     }
 
-    void quickSelectionNeedsAnOpenOrder() {
+    // A code typed in other letter case finds the product, and the line keeps the
+    // product's own code, by every path a code enters a line.
+    void lineKeepsTheProductsOwnCode() {
         OrderFixture f;
-        QCOMPARE(f.order.QuickSelect("01").kind, orders::QuickSelection::Refused);
+        f.program.addProduct("A001", "白纱", 40, 100, 3);
+        f.openNewOrder();
+        QVERIFY(f.order.AddProductLine("a001"));
+        f.order.Query_MX.append();
+        f.order.Query_MX.field("SPBM").setValue(QStringLiteral("a001"));
+        f.order.Query_MX.post();
+        QCOMPARE(lineValue(f, 0, "SPBM"), QStringLiteral("A001"));
+        QCOMPARE(lineValue(f, 1, "SPBM"), QStringLiteral("A001"));
+        QCOMPARE(lineValue(f, 1, "SPMC"), QStringLiteral("白纱"));
+        QVERIFY(f.order.bc(f.order.orderNumber(), OrderFixture::kHandler));
+        QCOMPARE(f.stored("xsd_mx", "count(*)", "spbm='A001' collate binary"), QStringLiteral("2.00"));
+    }
+
+    void addingALineNeedsAnOpenOrder() {
+        OrderFixture f;
         QVERIFY(!f.order.AddProductLine("01"));
         QVERIFY(f.dialogs.messages().isEmpty());
     }
@@ -368,7 +385,7 @@ private Q_SLOTS:
         f.addLine("02", 9);  // more than in stock
         f.order.Query_ZB.edit();
         f.order.Query_ZB.field("JBR").setValue("王芳");
-        QVERIFY(f.order.StoreOnClose(number));
+        QCOMPARE(f.order.StoreOnClose(number), orders::StoreOutcome::Stored);
         QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(f.header("jbr"), QStringLiteral("王芳"));
         QCOMPARE(f.stored("xsd_mx", "sl", QStringLiteral("id='%1'").arg(number)), QStringLiteral("9.00"));

@@ -36,6 +36,16 @@ private Q_SLOTS:
             << "01" << QStringList{"202612110100002", "2026121101100009"} << "202612110100003";
         QTest::newRow("three-character code beside a shorter one")
             << "011" << QStringList{"202612110100002"} << "2026121101100001";
+        // The code is compared as text: "%" and "_" match only themselves.
+        QTest::newRow("percent code beside other operators")
+            << "%" << QStringList{"2026121100100005", "20261211%00006"} << "20261211%00007";
+        QTest::newRow("underscore code beside other operators")
+            << "_" << QStringList{"2026121100100005", "20261211_00006"} << "20261211_00007";
+        // A number typed by hand with letters at its end is no running number.
+        QTest::newRow("letters at the end of a stored number")
+            << "001" << QStringList{"2026121100100001", "202612110010000x", "20261211001abcde"} << "2026121100100002";
+        QTest::newRow("code stored in other letter case")
+            << "ab" << QStringList{"20261211AB00004"} << "20261211ab00005";
     }
     void numbering() {
         QFETCH(QString, code);

@@ -558,6 +558,112 @@ private Q_SLOTS:
         QCOMPARE(f.stored("select count(*) from xsd_zb"), asked ? QStringLiteral("1.00") : QStringLiteral("0.00"));  // stored() shows numbers with two places
     }
 
+    // "新增[&A]", or another number typed into the number box, while the open order has
+    // changes: the closing question first. Yes stores them, No lets them go, Cancel keeps
+    // the order on screen with its number.
+    void leavingAnOrderWithChangesAsksFirst_data() {
+        QTest::addColumn<bool>("byNumber");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("storedCustomer");
+        QTest::addColumn<bool>("stays");
+        for (const bool byNumber : {false, true}) {
+            const char* how = byNumber ? "number typed" : "new order";
+            QTest::addRow("%s, yes", how) << byNumber << int(ui::Button::Yes) << "张三" << false;
+            QTest::addRow("%s, no", how) << byNumber << int(ui::Button::No) << "null" << false;
+            QTest::addRow("%s, cancel", how) << byNumber << int(ui::Button::Cancel) << "null" << true;
+        }
+    }
+    void leavingAnOrderWithChangesAsksFirst() {
+        QFETCH(bool, byNumber);
+        QFETCH(int, answer);
+        QFETCH(QString, storedCustomer);
+        QFETCH(bool, stays);
+        Fixture f;
+        const QString number = f.newOrder();
+        f.addLineByCode("01");
+        f.dialogs.clear();
+        f.dialogs.answerNext(ui::Button(answer));
+        if (byNumber) {
+            f.window->Edit_id->setFocus();
+            f.window->Edit_id->end(false);
+            QTest::keyClick(f.window->Edit_id, Qt::Key_Backspace);
+        } else {
+            Fixture::click(f.window->SpeedButton2);
+        }
+        QCOMPARE(f.dialogs.texts().value(0), QStringLiteral("当前还没有保存，是否现在保存？"));
+        QCOMPARE(f.stored(QStringLiteral("select khmc from xsd_zb where id='%1'").arg(number)), storedCustomer);
+        if (stays) {
+            QCOMPARE(f.window->Edit_id->text(), number);
+            QCOMPARE(f.window->KHMC->text(), QStringLiteral("张三"));
+            QCOMPARE(f.lineCodes(), QStringList{"01"});
+        } else {
+            QCOMPARE(f.order().orderNumber(), f.window->Edit_id->text());
+            QCOMPARE(f.window->KHMC->text(), QString());  // the next order, fresh
+            QVERIFY(f.lineCodes().isEmpty());
+        }
+        // A stored order merely opened has nothing to lose: no question.
+        f.dialogs.clear();
+        if (!stays) {
+            f.window->openOrder(number);
+            Fixture::click(f.window->SpeedButton2);
+            QVERIFY(f.dialogs.messages().isEmpty());
+        }
+    }
+
+    // A stage command that failed left the rental in memory; the next plain save stores
+    // it, and the buttons, the grid and the line bar follow at once: no line joins the
+    // rented items, and the return brings the stock back exactly.
+    void controlsFollowTheStageEverySaveStored() {
+        Fixture f;
+        f.newOrder();
+        f.addLineByCode("01");
+        Fixture::click(f.window->SpeedButton1);
+        f.program.connection().executeNative("CREATE TRIGGER stop_stock BEFORE UPDATE ON BM_SP BEGIN SELECT RAISE(ABORT,'x'); END");
+        Fixture::click(f.window->BitBtn_sh);
+        QCOMPARE(f.dialogs.lastText(), texts::kRentFailed);
+        QCOMPARE(f.stageButtons(), QStringLiteral("101000"));
+        f.program.connection().executeNative("DROP TRIGGER stop_stock");
+        Fixture::click(f.window->SpeedButton1);
+        QCOMPARE(f.dialogs.lastText(), texts::kSaved);
+        QCOMPARE(f.stageButtons(), QStringLiteral("000110"));
+        QVERIFY(!f.window->TXMXZ->isEnabled());
+        QVERIFY(!(f.model()->flags(f.model()->index(0, f.model()->modelColumn("SL"))) & Qt::ItemIsEditable));
+        QCOMPARE(f.stock("01"), QStringLiteral("9.00/1.00"));
+        Fixture::click(f.window->BitBtn_qx);
+        QCOMPARE(f.dialogs.lastText(), texts::kReturned);
+        QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
+        QCOMPARE(f.stageButtons(), QStringLiteral("000001"));
+    }
+
+    // The quantity cell: letters are refused as they are typed, an emptied or negative
+    // quantity by the save, and nothing is stored.
+    void quantityCellTakesOnlyAQuantity() {
+        Fixture f;
+        f.newOrder();
+        f.addLineByCode("01");
+        f.dialogs.clear();
+        f.typeIntoCell(0, "SL", "abc");
+        QCOMPARE(f.line(0, "SL"), QStringLiteral("1"));
+        QVERIFY(!f.dialogs.texts().isEmpty());
+        for (const QString& quantity : {QString(), QStringLiteral("-2")}) {
+            QLineEdit* editor = f.openCell(0, "SL");
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            Fixture::typeKeys(editor, quantity);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            f.dialogs.clear();
+            Fixture::click(f.window->SpeedButton1);
+            QCOMPARE(f.dialogs.texts(), QStringList{texts::kQuantityInvalid});
+            QCOMPARE(f.stored("select count(*) from xsd_zb"), QStringLiteral("0.00"));
+        }
+        f.typeIntoCell(0, "SL", "2");
+        Fixture::click(f.window->SpeedButton1);
+        QCOMPARE(f.dialogs.lastText(), texts::kSaved);
+        QCOMPARE(f.stored("select sl from xsd_mx"), QStringLiteral("2.00"));
+    }
+
     // Opening an existing order by its number, as the query windows do; closing at once asks.
     void openingAnOrderByNumber() {
         QString number;

@@ -1,4 +1,7 @@
 #include "OrderFixture.h"
+#include "orders/OrderEntry.h"
+#include "orders/OrderTexts.h"
+#include "sql/Dialect.h"
 #include "shell/AppInfo.h"
 
 #include <QtTest>
@@ -529,6 +532,97 @@ private Q_SLOTS:
         QCOMPARE(f.order.stageControls().stage, Stage::Rented);
     }
 
+    // The same, with the order still on screen: the save that stores the rental also turns
+    // the commands and the line lock to Rented, so no line joins the rented items and the
+    // return brings back exactly what went out.
+    void controlsFollowTheStageTheSaveStored() {
+        OrderFixture f;
+        openOrderWithLines(f);
+        runAll(f, {"保存"});
+        f.program.connection().executeNative("CREATE TRIGGER stop_stock BEFORE UPDATE ON BM_SP BEGIN SELECT RAISE(ABORT,'x'); END");
+        QVERIFY(!run(f, "出租审核", "300").done);
+        QCOMPARE(enabledCommands(f.order), QStringLiteral("101000"));
+        f.program.connection().executeNative("DROP TRIGGER stop_stock");
+        QVERIFY(run(f, "保存").done);
+        QCOMPARE(f.order.stageControls().stage, Stage::Rented);
+        QCOMPARE(enabledCommands(f.order), QStringLiteral("000110"));
+        QVERIFY(orders::linesLocked(f.order.stageControls()));
+        QVERIFY(!f.order.AddProductLine("01"));
+        runAll(f, {"归还审核"});
+        QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
+        QCOMPARE(f.stock("02"), QStringLiteral("4.00/0.00"));
+    }
+
+    // Counts left empty by an older account set or a product row count as 0: renting and
+    // returning move them like any other, and never leave them empty.
+    void emptyStockCountsCountAsZero_data() {
+        QTest::addColumn<QString>("setCounts");
+        QTest::addColumn<QString>("rented");
+        QTest::addColumn<QString>("returned");
+        QTest::newRow("lent-out count empty") << "jcsl=null" << "9.00/1.00" << "10.00/0.00";
+        QTest::newRow("both counts emptied after the line was entered") << "jcsl=null, kcsl=null" << "-1.00/1.00"
+                                                                         << "0.00/0.00";
+    }
+    void emptyStockCountsCountAsZero() {
+        QFETCH(QString, setCounts);
+        QFETCH(QString, rented);
+        QFETCH(QString, returned);
+        OrderFixture f;
+        f.openNewOrder();
+        f.addLine("01", 1);
+        f.program.execute(QStringLiteral("update bm_sp set %1 where bm='01'").arg(setCounts));
+        runAll(f, {"出租审核"});
+        QCOMPARE(f.stock("01"), rented);
+        runAll(f, {"归还审核"});
+        QCOMPARE(f.stock("01"), returned);
+    }
+
+    // A line stored without a quantity by an older program moves nothing and empties nothing.
+    void storedLineWithoutQuantityMovesNothing() {
+        OrderFixture f;
+        openOrderWithLines(f);
+        runAll(f, {"保存"});
+        f.program.execute(QStringLiteral("update xsd_mx set sl=null where spbm='02'"));
+        for (const QString& statement : {orders::texts::kConfirmRentalStock, orders::texts::kCancelRentalStock})
+            f.program.connection().execute(statement + sql::quoted(f.order.orderNumber()));
+        QCOMPARE(f.stock("02"), QStringLiteral("4.00/0.00"));
+        QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
+    }
+
+    // A quantity left empty or below zero is refused by every save before anything is
+    // stored; zero and whole or part quantities pass.
+    void lineQuantityMustBeANumberNotBelowZero_data() {
+        QTest::addColumn<QVariant>("quantity");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("empty") << QVariant() << false;
+        QTest::newRow("negative") << QVariant(QStringLiteral("-1")) << false;
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << true;
+        QTest::newRow("part") << QVariant(QStringLiteral("0.5")) << true;
+    }
+    void lineQuantityMustBeANumberNotBelowZero() {
+        QFETCH(QVariant, quantity);
+        QFETCH(bool, stored);
+        const QString refusal = QStringLiteral("当前行的租赁数量为空或小于零，请输入正确的数量！");
+        OrderFixture f;
+        f.openNewOrder();
+        f.addLine("01", 2);
+        f.addLine("02", 1);
+        f.order.Query_MX.first();
+        f.order.Query_MX.edit();
+        f.order.Query_MX.field("SL").setValue(quantity);
+        f.order.Query_MX.post();
+        f.dialogs.clear();
+        QCOMPARE(run(f, "出租审核", "100").done, stored);
+        QCOMPARE(f.count("xsd_zb"), stored ? 1 : 0);
+        QCOMPARE(f.dialogs.texts().contains(refusal), !stored);
+        QCOMPARE(f.order.StoreOnClose(f.order.orderNumber()),
+                 stored ? orders::StoreOutcome::Stored : orders::StoreOutcome::Refused);
+        QCOMPARE(f.count("xsd_mx"), stored ? 2 : 0);
+        QCOMPARE(f.stock("02"), stored ? QStringLiteral("3.00/1.00") : QStringLiteral("4.00/0.00"));
+        if (!stored)
+            QCOMPARE(f.order.Query_MX.row(), 0);  // the cursor shows the line
+    }
+
     // A save that fails keeps every new row pending; the next save stores each row once.
     void failedSaveKeepsTheOrderPending() {
         OrderFixture f;
@@ -678,8 +772,8 @@ private Q_SLOTS:
         f.dialogs.clear();
         QVERIFY(!f.order.AddProductLine("02"));
         QVERIFY(!f.order.Query_MX.deleteRecord());
-        QCOMPARE(f.order.QuickSelect("02").kind, orders::QuickSelection::Refused);
-        QCOMPARE(f.dialogs.texts(), QStringList(3, QStringLiteral("当前单据已出租或已归还，不能增加或删除商品！")));
+        QVERIFY(orders::linesLocked(f.order.stageControls()));  // the quick selection and pickers refuse
+        QCOMPARE(f.dialogs.texts(), QStringList(2, QStringLiteral("当前单据已出租或已归还，不能增加或删除商品！")));
         QCOMPARE(f.order.Query_MX.recordCount(), 3);
         runAll(f, {"取消出租"});
         QVERIFY(f.order.AddProductLine("02"));

@@ -1,0 +1,88 @@
+#include "OrderWindowFixture.h"
+
+#include "masterdata/DataGrid.h"
+#include "masterdata/Form_SP.h"
+#include "orders/OrderTexts.h"
+
+#include <QToolButton>
+#include <QTreeWidget>
+
+using Fixture = OrderWindowFixture;
+
+// The road of a product from the products window through one rental and its return,
+// every value typed where the operator types it.
+class TestProductRoad : public QObject {
+    Q_OBJECT
+
+private:
+    // The products window on the category "01", with a new row whose cells are typed in.
+    static std::unique_ptr<masterdata::TFormSP> productsWindow(OrderWindowFixture& f) {
+        auto window = std::make_unique<masterdata::TFormSP>(f.program.dm());
+        window->show();
+        const QList<QTreeWidgetItem*> nodes = window->TV_LB->findItems("01.", Qt::MatchStartsWith | Qt::MatchRecursive);
+        if (!nodes.isEmpty())
+            window->TV_LB->setCurrentItem(nodes.first());
+        return window;
+    }
+    static void typeCell(masterdata::TFormSP& window, const char* column, const QString& text) {
+        dataset::DatasetModel* model = window.DBGridEh1->datasetModel();
+        QVERIFY(model->setData(model->index(window.Query_SP.row(), model->modelColumn(QLatin1String(column))), text));
+    }
+    // What the products window shows in a column for the product, opened afresh.
+    static QString shown(OrderWindowFixture& f, const QString& code, const char* column) {
+        auto window = productsWindow(f);
+        window->Query_SP.locate(QStringLiteral("BM"), code);
+        dataset::DatasetModel* model = window->DBGridEh1->datasetModel();
+        return model->index(window->Query_SP.row(), model->modelColumn(QLatin1String(column))).data().toString();
+    }
+
+private Q_SLOTS:
+    // A dress made in the products window with three in stock: rented, it shows two in
+    // stock and one lent out; returned, three and none.
+    void dressMadeInTheProductsWindowIsRentedAndReturned() {
+        OrderWindowFixture f;
+        f.program.execute("insert into BM_SPLB(BM,MC) values ('01','婚纱')");
+        {
+            auto window = productsWindow(f);
+            window->findChild<QToolButton*>("nbInsert")->click();
+            typeCell(*window, "BM", "A001");
+            typeCell(*window, "MC", "白色拖尾婚纱");
+            typeCell(*window, "ZJ", "200");
+            typeCell(*window, "YJ", "1000");
+            typeCell(*window, "KCSL", "3");
+            window->SpeedButton1->click();
+            QCOMPARE(f.dialogs.lastText(), QStringLiteral("保存成功！"));
+        }
+        QCOMPARE(f.stock("A001"), QStringLiteral("3.00/0.00"));
+
+        f.newOrder(QStringLiteral("王芳"));
+        f.addLineByCode("a001");
+        QCOMPARE(f.lineCodes(), QStringList{"A001"});
+        Fixture::click(f.window->BitBtn_sh);
+        QCOMPARE(f.dialogs.lastText(), orders::texts::kRented);
+        QCOMPARE(shown(f, "A001", "KCSL"), QStringLiteral("2"));
+        QCOMPARE(shown(f, "A001", "JCSL"), QStringLiteral("1"));
+
+        Fixture::click(f.window->BitBtn_qx);
+        QCOMPARE(f.dialogs.lastText(), orders::texts::kReturned);
+        QCOMPARE(shown(f, "A001", "KCSL"), QStringLiteral("3"));
+        QCOMPARE(shown(f, "A001", "JCSL"), QStringLiteral("0"));
+    }
+
+    // A new product row shows the counts its table begins with, and a row stored with
+    // the stock left untouched keeps them.
+    void newProductRowStartsWithZeroCounts() {
+        OrderWindowFixture f;
+        f.program.execute("insert into BM_SPLB(BM,MC) values ('01','婚纱')");
+        auto window = productsWindow(f);
+        window->findChild<QToolButton*>("nbInsert")->click();
+        QCOMPARE(window->Query_SP.field("KCSL").asString(), QStringLiteral("0"));
+        QCOMPARE(window->Query_SP.field("JCSL").asString(), QStringLiteral("0"));
+        typeCell(*window, "BM", "B001");
+        window->SpeedButton1->click();
+        QCOMPARE(f.stock("B001"), QStringLiteral("0.00/0.00"));
+    }
+};
+
+QTEST_MAIN(TestProductRoad)
+#include "test_productroad.moc"
