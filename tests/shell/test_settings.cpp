@@ -121,6 +121,39 @@ private Q_SLOTS:
         QCOMPARE(file.integer("Missing", "Count", 7), 7);
     }
 
+    // A write changes the line of its key and nothing else; values that reading would
+    // change come back as written.
+    void writeChangesOnlyItsKey_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray before = "; settings of the counter\r\n[dl]\r\nuser=sa\r\npassword=\"  old \"\r\n\r\n"
+                                  "[xsd]\r\n; ticket\r\nport=\"/dev/usb/lp0\"\r\n";
+        QTest::newRow("existing key") << "DL" << "User" << "王芳" << QByteArray(before).replace("user=sa", "user=王芳");
+        QTest::newRow("blanks at the ends") << "dl" << "password" << "  pw  "
+                                            << QByteArray(before).replace("password=\"  old \"", "password=\"  pw  \"");
+        QTest::newRow("new key of a section") << "dl" << "ts" << "2"
+                                              << QByteArray(before).replace("old \"\r\n", "old \"\r\nts=2\r\n");
+        QTest::newRow("new section") << "new" << "a" << "\"quoted\"" << before + "\r\n[new]\r\na=\"\"quoted\"\"\r\n";
+    }
+    void writeChangesOnlyItsKey() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Default.ini");
+        writeFile(path, "; settings of the counter\r\n[dl]\r\nuser=sa\r\npassword=\"  old \"\r\n\r\n"
+                        "[xsd]\r\n; ticket\r\nport=\"/dev/usb/lp0\"\r\n");
+        ini::IniFile file(path);
+        QVERIFY(file.setValue(section, key, value));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()), QString::fromUtf8(expected));
+        QCOMPARE(ini::IniFile(path).value(section, key), value);
+    }
+
     void unwritableFileIsReported() {
         ini::IniFile file(QStringLiteral("/nonexistent-folder/Default.ini"));
         QVERIFY(!file.setValue("dl", "user", "sa"));

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <optional>
+
 namespace ini {
 namespace {
 
@@ -30,6 +32,31 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A value that reading would change (blanks at its ends, enclosing quotes of its own)
+// is written in double quotes.
+QString valueForFile(const QString& value) {
+    const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+    if (value != value.trimmed() || quoted)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+std::optional<QString> sectionName(const QString& line) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
+        return trimmed.mid(1, trimmed.size() - 2).trimmed();
+    return std::nullopt;
+}
+
+// The key of a "key=value" line; empty for any other line.
+QString keyOf(const QString& line) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QLatin1Char(';')))
+        return QString();
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    return equals > 0 ? trimmed.left(equals).trimmed() : QString();
+}
+
 } // namespace
 
 IniFile::IniFile(QString path, Encoding encoding) : path_(std::move(path)), encoding_(encoding) {
@@ -38,29 +65,32 @@ IniFile::IniFile(QString path, Encoding encoding) : path_(std::move(path)), enco
 
 void IniFile::reload() {
     sections_.clear();
+    lines_.clear();
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString content = decode(file.readAll(), encoding_);
+    lineEnd_ = content.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    lines_ = content.split(QLatin1Char('\n'));
+    for (QString& line : lines_)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines_.isEmpty() && lines_.last().isEmpty())
+        lines_.removeLast();  // the end of the last line
     Section* current = nullptr;
-    for (QString line : content.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = findSection(name);
+    for (const QString& line : lines_) {
+        if (const std::optional<QString> name = sectionName(line)) {
+            current = findSection(*name);
             if (!current) {
-                sections_.append({name, {}});
+                sections_.append({*name, {}});
                 current = &sections_.last();
             }
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!current || equals <= 0)
+        const QString key = keyOf(line);
+        if (!current || key.isEmpty())
             continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = valueText(line.mid(equals + 1));
+        const QString value = valueText(line.mid(line.indexOf(QLatin1Char('=')) + 1));
         auto existing = std::find_if(current->entries.begin(), current->entries.end(),
                                      [&](const Entry& e) { return sameName(e.key, key); });
         if (existing == current->entries.end())  // the first of two equal keys wins, as on the desktop
@@ -103,29 +133,46 @@ bool IniFile::contains(const QString& section, const QString& key) const {
 
 bool IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     reload();  // another window may have written the file since it was read
-    Section* target = findSection(section);
-    if (!target) {
-        sections_.append({section, {}});
-        target = &sections_.last();
-    }
-    auto existing = std::find_if(target->entries.begin(), target->entries.end(),
-                                 [&](const Entry& e) { return sameName(e.key, key); });
-    if (existing != target->entries.end())
-        existing->value = value;
-    else
-        target->entries.append({key, value});
+    setLine(section, key, valueForFile(value));
     return save();
 }
 
-bool IniFile::save() const {
-    QStringList lines;
-    for (const Section& section : sections_) {
-        lines << QLatin1Char('[') + section.name + QLatin1Char(']');
-        for (const Entry& entry : section.entries)
-            lines << entry.key + QLatin1Char('=') + entry.value;
-        lines << QString();
+// Replaces the value of the key's first line in the section (the one reading finds),
+// keeping the key as the file spells it; or adds the line after the section's last
+// entry; or adds the section at the end of the file.
+void IniFile::setLine(const QString& section, const QString& key, const QString& value) {
+    qsizetype insertAt = -1;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (const std::optional<QString> name = sectionName(lines_[i])) {
+            if (inSection)
+                break;  // a later section of the same name is not read either
+            inSection = sameName(*name, section);
+            if (inSection)
+                insertAt = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const QString spelled = keyOf(lines_[i]); sameName(spelled, key)) {
+            lines_[i] = spelled + QLatin1Char('=') + value;
+            return;
+        }
+        if (!lines_[i].trimmed().isEmpty())
+            insertAt = i + 1;
     }
-    const QString content = lines.join(QLatin1Char('\n'));
+    const QString line = key + QLatin1Char('=') + value;
+    if (insertAt >= 0) {
+        lines_.insert(insertAt, line);
+        return;
+    }
+    if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty())
+        lines_ << QString();
+    lines_ << QLatin1Char('[') + section + QLatin1Char(']') << line;
+}
+
+bool IniFile::save() const {
+    const QString content = lines_.join(lineEnd_) + lineEnd_;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -2,14 +2,16 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ini {
 
 // A settings file of named sections holding "key=value" lines, as the desktop
 // settings routines read and write them: names match without regard to case, blanks
 // around a value are dropped and enclosing double quotes removed, a missing file or
-// key gives the default, and every write reaches the disk at once (the whole file is
-// rewritten through a temporary file and a rename).
+// key gives the default, and every write reaches the disk at once (through a temporary
+// file and a rename). A write changes only the line of its key: comments, other lines
+// and their quotes stay as they were.
 class IniFile {
 public:
     enum class Encoding { Utf8, Gbk };
@@ -34,11 +36,14 @@ private:
 
     Section* findSection(const QString& name);
     const Section* findSection(const QString& name) const;
+    void setLine(const QString& section, const QString& key, const QString& value);
     bool save() const;
 
     QString path_;
     Encoding encoding_;
     QList<Section> sections_;
+    QStringList lines_;  // the file's lines as read, each without its line end
+    QString lineEnd_ = QStringLiteral("\n");
 };
 
 } // namespace ini
