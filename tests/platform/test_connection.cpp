@@ -6,6 +6,10 @@
 #include "sql/Query.h"
 
 #include <QFile>
+#include <QProcess>
+#include <atomic>
+#include <sqlite3.h>
+#include <thread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +59,7 @@ private slots:
 
     void copyHoldsCommittedRows();
     void copyReplacesAnExistingFile();
+    void copyWaitsForALockEveryTime();
     void copyRefusedInTransactionOrOntoItself();
 
     void declaredTypes_data();
@@ -292,6 +297,47 @@ void TestConnection::copyReplacesAnExistingFile() {
     sql::Connection copy;
     copy.openFile(target);
     QCOMPARE(copy.scalar("select id from xsd_zb"), QVariant("7"));
+}
+
+// A backup that gave up on another holder's lock leaves nothing behind: the next one
+// waits for the lock as patiently as the first and succeeds once it is released.
+void TestConnection::copyWaitsForALockEveryTime() {
+    const QString target = dir_.filePath("waited.bak");
+    sql::Connection connection;
+    connection.openFile(path_);
+    connection.setBusyTimeout(1000);
+    connection.execute(R"(insert into xsd_zb(id) values ("8"))");
+    // Another program holds the account set locked until it is told to let go.
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {path_});
+    QVERIFY(holder.waitForStarted());
+    holder.write("BEGIN EXCLUSIVE; INSERT INTO xsd_zb(id) VALUES ('held'); SELECT 'locked';\n");
+    QVERIFY(holder.waitForReadyRead());
+    QVERIFY_THROWS_EXCEPTION(sql::Error, connection.copyTo(target));
+    QVERIFY(!QFile::exists(target));
+
+    // Still locked when the next copy begins; let go while it waits.
+    std::atomic<bool> done = false;
+    QString failure;
+    std::thread copying([&] {
+        try {
+            connection.copyTo(target);
+        } catch (const sql::Error& error) {
+            failure = error.message();
+        }
+        done = true;
+    });
+    QTest::qWait(300);
+    holder.write("ROLLBACK;\n");
+    holder.closeWriteChannel();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    copying.join();
+    holder.waitForFinished();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    sql::Connection copy;
+    copy.openFile(target);
+    QCOMPARE(copy.scalar("select count(*) from xsd_zb").toInt(), 1);
 }
 
 void TestConnection::copyRefusedInTransactionOrOntoItself() {

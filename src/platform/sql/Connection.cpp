@@ -55,7 +55,7 @@ bool samePath(const QString& a, const QString& b) {
 
 } // namespace
 
-Connection::Connection() = default;
+Connection::Connection() : busyTimeoutMs_(kBusyTimeoutMs) {}
 
 Connection::~Connection() {
     close();
@@ -96,7 +96,7 @@ void Connection::openFile(const QString& path, bool create) {
         if (rc != SQLITE_OK)
             throw Error(engineMessage(db));
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, busyTimeoutMs_);
         // Reading the schema makes a file that is no database fail here, not later.
         execNative(db, QStringLiteral("PRAGMA journal_mode=DELETE; SELECT count(*) FROM sqlite_master;"));
         registerDesktopFunctions(db);
@@ -189,6 +189,9 @@ void Connection::copyTo(const QString& targetPath) {
     // Copy into a fresh file beside the target first, so that a failed copy leaves the target as it was.
     const QString partPath = targetPath + QStringLiteral(".part");
     QFile::remove(partPath);
+    // A copy that gave up on a lock leaves the engine's waiting switched off for the
+    // next copy; setting the timeout again gives each copy its full patience.
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
     sqlite3* target = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(partPath).constData(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -213,6 +216,12 @@ void Connection::copyTo(const QString& targetPath) {
     }
     if (!QFile::rename(partPath, targetPath))
         throw Error(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(targetPath)));
+}
+
+void Connection::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (db_)
+        sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
 QString Connection::lastMessage() const {

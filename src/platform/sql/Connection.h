@@ -58,7 +58,11 @@ public:
     bool inTransaction() const;
 
     // A whole, consistent copy of the open account set into another file (SQLite backup API).
+    // Waits for another program's lock as long as any statement does, every time.
     void copyTo(const QString& targetPath);
+
+    // How long a statement or a copy waits for another program's lock (5 s unless set).
+    void setBusyTimeout(int milliseconds);
 
     sqlite3* handle() const { return db_; }
     // The engine's last message, as Error carries it.
@@ -66,6 +70,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_;
     QString connectionString_;
     QString filePath_;
 };
