@@ -8,14 +8,24 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace shell {
 
 bool claimSingleInstance(sys::SingleInstanceLock& lock) {
-    if (lock.tryAcquire())
+    switch (lock.tryAcquire()) {
+    case sys::SingleInstanceLock::Outcome::Acquired:
         return true;
-    ui::ask(nullptr, QStringLiteral("提示"), QStringLiteral("程序已运行！"), ui::Icon::None, ui::Button::Ok,
-            ui::Button::Ok);
+    case sys::SingleInstanceLock::Outcome::HeldElsewhere:
+        ui::ask(nullptr, QStringLiteral("提示"), QStringLiteral("程序已运行！"), ui::Icon::None, ui::Button::Ok,
+                ui::Button::Ok);
+        return false;
+    case sys::SingleInstanceLock::Outcome::Unavailable:
+        ui::warn(nullptr, QStringLiteral("无法建立运行锁文件 %1（%2），请检查 data 文件夹是否存在并且可以写入。")
+                              .arg(QDir::toNativeSeparators(lock.filePath()), lock.errorString()),
+                 QStringLiteral("提示"));
+        return false;
+    }
     return false;
 }
 
@@ -31,7 +41,8 @@ int runMainWindow(QApplication& app, TDM_CS& dataModule) {
 
 int runProgram(QApplication& app, const QString& programDir) {
     app.setApplicationName(kApplicationTitle);  // the display name would be appended to every caption
-    sys::SingleInstanceLock lock(kInstanceLockName);
+    // Beside the account set: every copy that would open it meets the same lock.
+    sys::SingleInstanceLock lock(QDir(programDir).filePath(QStringLiteral("data")), kInstanceLockName);
     if (!claimSingleInstance(lock))
         return 0;
     TDM_CS dataModule(programDir);

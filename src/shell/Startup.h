@@ -11,8 +11,9 @@ namespace shell {
 class TDM_CS;
 class Tform1;
 
-// Takes the single-instance lock; when another copy holds it, shows
-// "程序已运行！" and returns false, having touched nothing else.
+// Takes the single-instance lock; when another copy holds it, shows "程序已运行！",
+// when the lock file cannot be made, says so; then returns false, having touched
+// nothing else.
 bool claimSingleInstance(sys::SingleInstanceLock& lock);
 
 // The start-up from the main window on: its creation runs the login (an abandoned

@@ -16,12 +16,13 @@ class TestStartup : public QObject {
 
 private Q_SLOTS:
     void secondCopyIsRefusedWithTheMessage() {
-        const QString name = QStringLiteral("测试锁-%1").arg(QCoreApplication::applicationPid());
-        sys::SingleInstanceLock running(name);
-        QVERIFY(running.tryAcquire());
+        QTemporaryDir data;
+        const QString name = QStringLiteral("测试锁");
+        sys::SingleInstanceLock running(data.path(), name);
+        QCOMPARE(running.tryAcquire(), sys::SingleInstanceLock::Outcome::Acquired);
 
         ScriptedDialogs dialogs;
-        sys::SingleInstanceLock second(name);
+        sys::SingleInstanceLock second(data.path(), name);
         QVERIFY(!shell::claimSingleInstance(second));
         QCOMPARE(dialogs.messages().size(), 1);
         QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("提示"));
@@ -30,30 +31,59 @@ private Q_SLOTS:
         QVERIFY(running.isHeld());
     }
 
-    void lockIsFreeAgainAfterItsHolderEnds() {
-        const QString name = QStringLiteral("测试锁-释放-%1").arg(QCoreApplication::applicationPid());
-        {
-            sys::SingleInstanceLock first(name);
-            QVERIFY(first.tryAcquire());
+    // The lock lies beside the account set: two copies meet there whatever their
+    // temporary folders, and a folder where no lock can be made is said as such.
+    void lockLiesBesideTheAccountSet() {
+        QTemporaryDir program;
+        QVERIFY(QDir(program.path()).mkpath("data"));
+        const pid_t child = fork();
+        if (child == 0) {
+            qputenv("TMPDIR", "/nonexistent-tmp");
+            sys::SingleInstanceLock held(program.filePath("data"), shell::kInstanceLockName);
+            const bool acquired = held.tryAcquire() == sys::SingleInstanceLock::Outcome::Acquired;
+            ::sleep(acquired ? 2 : 0);
+            _exit(acquired ? 0 : 1);
         }
-        sys::SingleInstanceLock next(name);
-        QVERIFY(next.tryAcquire());
+        QTest::qWait(300);
+        sys::SingleInstanceLock second(program.filePath("data"), shell::kInstanceLockName);
+        QCOMPARE(second.tryAcquire(), sys::SingleInstanceLock::Outcome::HeldElsewhere);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+
+        ScriptedDialogs dialogs;
+        sys::SingleInstanceLock nowhere(program.filePath("missing-folder"), shell::kInstanceLockName);
+        QVERIFY(!shell::claimSingleInstance(nowhere));
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages()[0].text.startsWith(QStringLiteral("无法建立运行锁文件")),
+                 qPrintable(dialogs.messages()[0].text));
+        QCOMPARE(dialogs.messages()[0].icon, ui::Icon::Warning);
+    }
+
+    void lockIsFreeAgainAfterItsHolderEnds() {
+        QTemporaryDir data;
+        {
+            sys::SingleInstanceLock first(data.path(), "测试锁");
+            QCOMPARE(first.tryAcquire(), sys::SingleInstanceLock::Outcome::Acquired);
+        }
+        sys::SingleInstanceLock next(data.path(), "测试锁");
+        QCOMPARE(next.tryAcquire(), sys::SingleInstanceLock::Outcome::Acquired);
     }
 
     // A copy that dies without cleaning up leaves its lock file behind; the next start still runs.
     void crashedHolderDoesNotBlock() {
-        const QString name = QStringLiteral("测试锁-崩溃-%1").arg(QCoreApplication::applicationPid());
+        QTemporaryDir data;
         const pid_t child = fork();
         if (child == 0) {
-            sys::SingleInstanceLock held(name);
-            _exit(held.tryAcquire() ? 0 : 1);  // ends without running the destructor
+            sys::SingleInstanceLock held(data.path(), "测试锁");
+            _exit(held.tryAcquire() == sys::SingleInstanceLock::Outcome::Acquired ? 0 : 1);  // no destructor runs
         }
         int status = 0;
         QCOMPARE(waitpid(child, &status, 0), child);
         QCOMPARE(WEXITSTATUS(status), 0);
-        sys::SingleInstanceLock next(name);
+        sys::SingleInstanceLock next(data.path(), "测试锁");
         QVERIFY(QFile::exists(next.filePath()));
-        QVERIFY(next.tryAcquire());
+        QCOMPARE(next.tryAcquire(), sys::SingleInstanceLock::Outcome::Acquired);
     }
 
     void dataModuleStartsClosedWithDelimiters() {
