@@ -10,6 +10,7 @@
 #include <atomic>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,6 +61,7 @@ private slots:
     void copyHoldsCommittedRows();
     void copyReplacesAnExistingFile();
     void copyWaitsForALockEveryTime();
+    void fileThatCannotBeWrittenIsRefusedAtOpen();
     void copyRefusedInTransactionOrOntoItself();
 
     void declaredTypes_data();
@@ -338,6 +340,22 @@ void TestConnection::copyWaitsForALockEveryTime() {
     sql::Connection copy;
     copy.openFile(target);
     QCOMPARE(copy.scalar("select count(*) from xsd_zb").toInt(), 1);
+}
+
+void TestConnection::fileThatCannotBeWrittenIsRefusedAtOpen() {
+    if (::geteuid() == 0)
+        QSKIP("the superuser may write every file");
+    const QString readOnly = dir_.filePath("readonly.mdb");
+    QVERIFY(QFile::copy(path_, readOnly));
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    sql::Connection connection;
+    try {
+        connection.openFile(readOnly);
+        QFAIL("a read-only account set was opened");
+    } catch (const sql::Error& error) {
+        QVERIFY2(error.message().contains("不能写入"), qPrintable(error.message()));
+    }
+    QVERIFY(!connection.isOpen());
 }
 
 void TestConnection::copyRefusedInTransactionOrOntoItself() {

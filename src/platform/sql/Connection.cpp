@@ -99,6 +99,10 @@ void Connection::openFile(const QString& path, bool create) {
         sqlite3_busy_timeout(db, busyTimeoutMs_);
         // Reading the schema makes a file that is no database fail here, not later.
         execNative(db, QStringLiteral("PRAGMA journal_mode=DELETE; SELECT count(*) FROM sqlite_master;"));
+        // The engine opens a file it may not write read-only, without a word; every save
+        // would then fail. Said at once instead.
+        if (sqlite3_db_readonly(db, "main") == 1)
+            throw Error(QStringLiteral("文件只能读取、不能写入，请检查文件及其文件夹的权限"));
         registerDesktopFunctions(db);
     } catch (const Error& error) {
         sqlite3_close_v2(db);
