@@ -3,6 +3,7 @@
 #include "sql/Connection.h"
 #include "sql/Dialect.h"
 #include "sql/Error.h"
+#include "sql/Query.h"
 
 #include <QFile>
 #include <QStringList>
@@ -150,15 +151,27 @@ void createAccountSet(const QString& path, bool withPinyin) {
     }
 }
 
-bool isAccountSet(sql::Connection& connection) {
-    for (const char* table : kAccountSetTables) {
-        const QVariant found = connection.scalar(
-            QStringLiteral("select count(*) from sqlite_master where type='table' and name=%1 collate nocase")
-                .arg(sql::quoted(QLatin1String(table))));
-        if (found.toInt() == 0)
-            return false;
+QString accountSetProblem(sql::Connection& connection) {
+    const QString integrity = connection.scalar(QStringLiteral("pragma integrity_check")).toString();
+    if (integrity != QLatin1String("ok"))
+        return QStringLiteral("文件已损坏：%1").arg(integrity);
+    for (const TableDef& table : kTables) {
+        QStringList present;
+        sql::Query columns(connection, QStringLiteral("select name from pragma_table_info(%1)")
+                                           .arg(sql::quoted(QLatin1String(table.name))));
+        while (columns.next())
+            present << columns.value(0).toString();
+        if (present.isEmpty())
+            return QStringLiteral("缺少表 %1").arg(QLatin1String(table.name));
+        for (const ColumnDef& column : table.columns)
+            if (!present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+                return QStringLiteral("表 %1 缺少字段 %2").arg(QLatin1String(table.name), QLatin1String(column.name));
     }
-    return true;
+    return QString();
+}
+
+bool isAccountSet(sql::Connection& connection) {
+    return accountSetProblem(connection).isEmpty();
 }
 
 } // namespace shell

@@ -6,10 +6,6 @@ namespace sql { class Connection; }
 
 namespace shell {
 
-// The eight tables of an account set, in the order they are created.
-inline constexpr const char* kAccountSetTables[] = {
-    "XSD_ZB", "XSD_MX", "BM_SP", "BM_SPLB", "BM_YG", "BM_GSXX", "BM_JP", "GG_DJ"};
-
 // Creates the tables, their indexes and width checks on an open, empty connection.
 void createSchema(sql::Connection& connection);
 
@@ -21,7 +17,12 @@ void fillInitialContent(sql::Connection& connection, bool withPinyin = true);
 // A new account set in a file that does not exist yet; throws sql::Error.
 void createAccountSet(const QString& path, bool withPinyin = true);
 
-// True when the open connection holds all eight tables.
+// Why the open connection is no sound account set: a damaged file (the engine's
+// integrity check), or a table or column the program uses that is missing. Empty when
+// it is sound. Throws sql::Error when the file cannot be read at all.
+QString accountSetProblem(sql::Connection& connection);
+
+// True when the open connection is a sound account set (no problem above).
 bool isAccountSet(sql::Connection& connection);
 
 } // namespace shell

@@ -39,12 +39,29 @@ void removeFile(const QString& path) {
         throw sql::Error(QStringLiteral("无法删除文件：%1").arg(QDir::toNativeSeparators(path)));
 }
 
-// Opens the file on a connection of its own and checks that it holds the eight tables.
+// Opens the file on a connection of its own and checks that it is a sound account set.
 void requireAccountSet(const QString& path) {
     sql::Connection connection;
     connection.openFile(path);
-    if (!isAccountSet(connection))
-        throw sql::Error(QStringLiteral("文件 %1 不是帐套").arg(QDir::toNativeSeparators(path)));
+    if (const QString problem = accountSetProblem(connection); !problem.isEmpty())
+        throw sql::Error(QStringLiteral("文件 %1 不是完好的帐套：%2").arg(QDir::toNativeSeparators(path), problem));
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() ? first.canonicalFilePath() == second.canonicalFilePath()
+                                             : QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+// A restored account set is the program's file like the one it replaces: whatever the
+// chosen copy's permissions (a read-only backup), the program can write it.
+void giveAccountSetPermissions(const QString& file, const QString& accountSet) {
+    QFileDevice::Permissions permissions = QFileInfo::exists(accountSet) ? QFile::permissions(accountSet)
+                                                                         : QFileDevice::Permissions();
+    permissions |= QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    if (!QFile::setPermissions(file, permissions))
+        throw sql::Error(QStringLiteral("无法设置文件权限：%1").arg(QDir::toNativeSeparators(file)));
 }
 
 QString withSeparator(const QString& folder) {
@@ -90,10 +107,15 @@ QString AccountSetFiles::temporaryCompactPath() const {
 }
 
 AccountSetFiles::Restore AccountSetFiles::restoreFrom(const QString& chosenFile, const QDateTime& now) {
-    const QString staging = restoreStagingPath();
+    // The chosen file is only read: a copy beside the account set is checked and moved in.
+    QString staging = restoreStagingPath();
+    while (sameFile(staging, chosenFile))
+        staging += QStringLiteral(".tmp");
     try {
         copyFile(chosenFile, staging);
+        giveAccountSetPermissions(staging, dm_.accountSetPath());
     } catch (const sql::Error& error) {
+        QFile::remove(staging);
         return {RestoreResult::CopyFailed, error.message(), {}};
     }
     try {
@@ -107,6 +129,8 @@ AccountSetFiles::Restore AccountSetFiles::restoreFrom(const QString& chosenFile,
                                                    .arg(text::compactDateText(now.date()),
                                                         now.time().toString(QStringLiteral("HHmmss"))));
     try {
+        if (!makeBackupFolder())
+            throw sql::Error(QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(backupFolder())));
         backupTo(safetyCopy);
     } catch (const sql::Error& error) {
         QFile::remove(staging);
@@ -138,6 +162,14 @@ AccountSetFiles::Restore AccountSetFiles::restoreFrom(const QString& chosenFile,
             return {RestoreResult::Unopened, putBackError.message(), safetyCopy};
         }
     }
+}
+
+QString AccountSetFiles::backupFolder() const {
+    return dm_.programPath(QStringLiteral("Backup"));
+}
+
+bool AccountSetFiles::makeBackupFolder() const {
+    return QDir().mkpath(backupFolder());
 }
 
 void AccountSetFiles::replaceAccountSetBy(const QString& file) {

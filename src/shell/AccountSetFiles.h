@@ -48,8 +48,9 @@ public:
         QString safetyCopy;  // the previous account set, kept in Backup/
     };
     // Puts the chosen file in place of the account set. The file is first copied beside
-    // the account set and checked to be an account set; the previous account set is kept
-    // as "Backup/恢复前yyyymmdd-hhmmss.bak" and the new one is moved in by one rename.
+    // the account set (the chosen file is never changed) and checked to be a sound account
+    // set; the previous account set is kept as "Backup/恢复前yyyymmdd-hhmmss.bak" and the
+    // new one is moved in by one rename, writable whatever the chosen file's permissions.
     Restore restoreFrom(const QString& chosenFile, const QDateTime& now);
 
     // Rewrites the account set into data/temp.mdb (dropping free space) and moves it in
@@ -57,6 +58,11 @@ public:
     // Throws sql::Error with the reason when it fails; the old account set is then
     // unchanged and open.
     void compact();
+
+    // The program's Backup folder, where backups are proposed and looked for, and its
+    // making when it is missing (false when it cannot be made).
+    QString backupFolder() const;
+    bool makeBackupFolder() const;
 
     QString temporaryCompactPath() const;  // data/temp.mdb
     QString restoreStagingPath() const;    // data/restore.tmp, the restored file before it moves in

@@ -452,6 +452,7 @@ void Tform1::XT_ZTBFClick() {
     request.kind = ui::FileRequest::Kind::Save;
     request.parent = this;
     request.filter = QStringLiteral("保存为 (*.bak)|*.*");
+    request.directory = backupFolderForDialog();
     request.proposedName = proposedBackupName(today());
     const QString chosen = ui::dialogs().chooseFile(request);
     if (chosen.isEmpty())
@@ -469,10 +470,16 @@ void Tform1::XT_ZTHFClick() {
     request.kind = ui::FileRequest::Kind::Open;
     request.parent = this;
     request.filter = QStringLiteral("打开 (*.bak)|*.*");
-    request.directory = dm_.programPath(QStringLiteral("Backup"));
+    request.directory = backupFolderForDialog();
     const QString chosen = ui::dialogs().chooseFile(request);
     if (chosen.isEmpty())
         return;
+    // Open windows hold rows of the account set being replaced: they close first, each
+    // with its own question about unsaved work.
+    if (!closeWorkingWindows()) {
+        plainMessage(this, QStringLiteral("还有窗口没有关闭，帐套没有恢复！"));
+        return;
+    }
     query_gsxx.close();
     const AccountSetFiles::Restore restore = files_.restoreFrom(chosen, clock_());
     switch (restore.result) {
@@ -500,6 +507,10 @@ void Tform1::XT_YSXFClick() {
                 ui::Button::Yes | ui::Button::No, ui::Button::No)
         != ui::Button::Yes)
         return;
+    if (!closeWorkingWindows()) {
+        plainMessage(this, QStringLiteral("还有窗口没有关闭，帐套没有压缩修复！"));
+        return;
+    }
     query_gsxx.close();
     QString failure;
     {
@@ -514,6 +525,22 @@ void Tform1::XT_YSXFClick() {
         ui::notify(this, QStringLiteral("帐套压缩修复成功！"));
     else
         ui::warn(this, QStringLiteral("帐套压缩修复失败，原因：") + failure, QStringLiteral("提示："));
+}
+
+// The Backup folder, made when it is missing, so that a backup saved where the dialog
+// starts is where the restore looks.
+// When it cannot be made, the dialog starts where the system puts it and the copy
+// reports what fails.
+QString Tform1::backupFolderForDialog() {
+    files_.makeBackupFolder();
+    return files_.backupFolder();
+}
+
+bool Tform1::closeWorkingWindows() {
+    for (QMdiSubWindow* frame : MDIClient->subWindowList())
+        if (!frame->close())
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- closing

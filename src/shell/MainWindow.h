@@ -135,6 +135,8 @@ private:
     void showCompany();
     void connectCommands();
     bool childWindowsAgreeToClose();
+    bool closeWorkingWindows();
+    QString backupFolderForDialog();
     void backUpOnExit();
     void backUpWeekday();
     QDate today() const;

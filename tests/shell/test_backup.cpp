@@ -1,3 +1,5 @@
+#include "orders/Form_xsd.h"
+#include "orders/UnsavedChanges.h"
 #include "shell/AccountSet.h"
 #include "shell/AccountSetFiles.h"
 #include "shell/AppInfo.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -117,6 +121,7 @@ private Q_SLOTS:
         QCOMPARE(request.kind, ui::FileRequest::Kind::Save);
         QCOMPARE(request.filter, QStringLiteral("保存为 (*.bak)|*.*"));
         QCOMPARE(request.proposedName, QStringLiteral("20261213"));
+        QCOMPARE(request.directory, program.fixture.path("Backup"));  // where the restore looks
         QCOMPARE(dialogs.messages().size(), 1);
         verifyPlainMessage(dialogs.messages().first(), "备份成功！");
         const QString backup = target.filePath("20261213.bak");
@@ -262,6 +267,8 @@ private Q_SLOTS:
         QTest::newRow("text file") << "text";
         QTest::newRow("empty file") << "empty";
         QTest::newRow("missing file") << "missing";
+        QTest::newRow("copy with overwritten pages") << "damaged";
+        QTest::newRow("tables without all their columns") << "columns";
     }
     void restoreRefusesWhatIsNoAccountSet() {
         QFETCH(QString, kind);
@@ -277,6 +284,21 @@ private Q_SLOTS:
             writeFile(chosen, QByteArray(4096, 'x'));
         } else if (kind == "empty") {
             writeFile(chosen, QByteArray());
+        } else if (kind == "damaged") {
+            for (int i = 2; i < 400; ++i)
+                program.addOrder(QStringLiteral("20261213001%1").arg(i, 5, 10, QLatin1Char('0')), i);
+            program.fixture.connection().copyTo(chosen);
+            QFile file(chosen);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            for (qint64 page = 2; page * 4096 < file.size(); page += 3) {
+                file.seek(page * 4096 + 16);
+                file.write(QByteArray(600, '\xA5'));
+            }
+        } else if (kind == "columns") {
+            program.fixture.connection().copyTo(chosen);
+            sql::Connection other;
+            other.openFile(chosen);
+            other.executeNative("DROP TABLE BM_SP; CREATE TABLE BM_SP(BM text, MC text)");
         }
         const QByteArray before = fingerprint(program.fixture.path("data/data.mdb"));
 
@@ -289,9 +311,82 @@ private Q_SLOTS:
                                                            : QStringLiteral("恢复失败：所选文件不是帐套，当前帐套没有改变！"));
         QCOMPARE(fingerprint(program.fixture.path("data/data.mdb")), before);
         QVERIFY(program.fixture.connection().isOpen());
-        QCOMPARE(program.rows("XSD_ZB"), 1);
+        QCOMPARE(program.rows("XSD_ZB"), kind == "damaged" ? 399 : 1);
         QVERIFY(safetyCopies(program).isEmpty());
         QVERIFY(!QFile::exists(program.fixture.path("data/restore.tmp")));
+    }
+
+    // The chosen file is only read, whatever it is: a read-only backup gives a writable
+    // account set, the restore's own working file and a missing Backup folder do no harm.
+    void restoreTakesTheChosenFileAsItIs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only backup") << "read-only";
+        QTest::newRow("the restore's own working file") << "working file";
+        QTest::newRow("no Backup folder") << "no folder";
+    }
+    void restoreTakesTheChosenFileAsItIs() {
+        QFETCH(QString, kind);
+        Program program;
+        program.addOrder("2026121300100001", 2);
+        QTemporaryDir elsewhere;
+        const QString chosen = kind == "working file" ? program.fixture.path("data/restore.tmp")
+                                                      : elsewhere.filePath("saved.bak");
+        program.fixture.connection().copyTo(chosen);
+        program.addOrder("2026121300100002", 3);
+        if (kind == "read-only")
+            QVERIFY(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        if (kind == "no folder")
+            QVERIFY(QDir(program.fixture.path("Backup")).removeRecursively());
+        const QByteArray chosenBefore = fingerprint(chosen);
+
+        ScriptedDialogs dialogs;
+        dialogs.chooseNext(chosen);
+        program.frame.runCommand("XT_ZTHF");
+        verifyPlainMessage(dialogs.messages().value(0), "成功恢复数据！");
+        QCOMPARE(program.rows("XSD_ZB"), 1);
+        QCOMPARE(fingerprint(chosen), chosenBefore);
+        QVERIFY(QFileInfo(program.fixture.path("data/data.mdb")).permissions() & QFileDevice::WriteOwner);
+        program.addOrder("2026121300100003", 1);  // the restored account set takes new orders
+        QCOMPARE(program.rows("XSD_ZB"), 2);
+        QCOMPARE(safetyCopies(program).size(), 1);
+    }
+
+    // Open windows hold rows of the account set being replaced: they close first, each
+    // asking about its unsaved work; a window kept open keeps the account set as it is.
+    void restoreClosesTheOpenWindowsFirst() {
+        Program program;
+        program.frame.registerChildWindow("CZGH", [](shell::Tform1& frame) {
+            return orders::Txsd::create(frame.dataModule());
+        });
+        program.addOrder("2026121300100001", 2);
+        QTemporaryDir elsewhere;
+        const QString saved = elsewhere.filePath("saved.bak");
+        program.fixture.connection().copyTo(saved);
+        program.addOrder("2026121300100002", 3);
+        ScriptedDialogs dialogs;
+        program.frame.runCommand("CZGH");
+        auto* order = qobject_cast<orders::Txsd*>(program.frame.childWindow("CZGH"));
+        QVERIFY(order);
+        order->openOrder("2026121300100002");
+        order->KHMC->setText(QStringLiteral("赵六"));
+        emit order->KHMC->textEdited(order->KHMC->text());
+        const QByteArray before = fingerprint(program.fixture.path("data/data.mdb"));
+
+        dialogs.clear();
+        dialogs.chooseNext(saved);
+        dialogs.answerNext(ui::Button::Cancel);
+        program.frame.runCommand("XT_ZTHF");
+        QCOMPARE(dialogs.texts(), QStringList({"当前还没有保存，是否现在保存？", "还有窗口没有关闭，帐套没有恢复！"}));
+        QCOMPARE(fingerprint(program.fixture.path("data/data.mdb")), before);
+        QCOMPARE(program.frame.MDIClient->subWindowList().size(), 1);
+
+        dialogs.clear();
+        dialogs.chooseNext(saved);
+        dialogs.answerNext(ui::Button::No);
+        program.frame.runCommand("XT_ZTHF");
+        QCOMPARE(dialogs.texts(), QStringList({"当前还没有保存，是否现在保存？", "成功恢复数据！"}));
+        QTRY_VERIFY(program.frame.MDIClient->subWindowList().isEmpty());
+        QCOMPARE(program.rows("XSD_ZB"), 1);
     }
 
     void cancelledRestoreChangesNothing() {
