@@ -64,6 +64,10 @@ class TestTableLayout : public QObject {
 private slots:
     void columnsAreAsWideAsTheirWidestText();
     void overlongTextsAreCutToHalfThePortraitWidth();
+    void overlongTextsWrapAndTheirRowGrows();
+    void columnIsNeverNarrowerThanItsHeading();
+    void wrappingBreaksBeforeTheCharacterThatWouldNotFit_data();
+    void wrappingBreaksBeforeTheCharacterThatWouldNotFit();
     void pagesHoldTheRowsThatFit_data();
     void pagesHoldTheRowsThatFit();
     void orientationFollowsTheTableWidth_data();
@@ -95,6 +99,48 @@ void TestTableLayout::overlongTextsAreCutToHalfThePortraitWidth() {
 
     QCOMPARE(layout.widestColumn, 250.0);
     QCOMPARE(layout.columnWidths, std::vector<double>{250});
+}
+
+// 60 characters of 10 in a cell of 245 inside its padding: 24, 24 and 12 characters on
+// three lines, so the row is 13 + 2 lines of 10 high; the pages count the taller rows.
+void TestTableLayout::overlongTextsWrapAndTheirRowGrows() {
+    TableText table = columns(2, 60);
+    table.rows[1][1] = QString(60, QChar(u'长'));
+    const TableLayout layout = layOutTable(table, page(), FixedMetrics());
+    QCOMPARE(layout.columnWidths, (std::vector<double>{50, 250}));
+    QCOMPARE(layout.rowHeights[0], 13.0);
+    QCOMPARE(layout.rowHeights[1], 33.0);
+    // First page: 639 of room less 33 leaves 606 = 46 rows of 13 beside the tall one.
+    QCOMPARE(pagesOf(layout), (PageList{{0, 47}, {47, 13}}));
+}
+
+void TestTableLayout::columnIsNeverNarrowerThanItsHeading() {
+    TableText table;
+    table.headings = QStringList{QString(30, QChar(u'题'))};
+    table.alignments = {Qt::AlignLeft};
+    table.rows = {{QString(60, QChar(u'长'))}};
+    const TableLayout layout = layOutTable(table, page(), FixedMetrics());
+    QCOMPARE(layout.columnWidths, std::vector<double>{305});
+    QCOMPARE(layout.rowHeights[0], 23.0);  // 60 characters: 30 on each of two lines
+}
+
+void TestTableLayout::wrappingBreaksBeforeTheCharacterThatWouldNotFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << "白色婚纱" << 40.0 << QStringList{"白色婚纱"};
+    QTest::newRow("two lines") << "白色拖尾婚纱" << 40.0 << QStringList{"白色拖尾", "婚纱"};
+    QTest::newRow("mixed widths") << "A1白色ab" << 20.0 << QStringList{"A1白", "色ab"};
+    QTest::newRow("narrower than a character") << "白色" << 5.0 << QStringList{"白", "色"};
+    QTest::newRow("empty") << "" << 40.0 << QStringList{""};
+    QTest::newRow("line break kept") << "白\n色" << 40.0 << QStringList{"白", "色"};
+}
+
+void TestTableLayout::wrappingBreaksBeforeTheCharacterThatWouldNotFit() {
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(QStringList, lines);
+    QCOMPARE(report::wrapText(FixedMetrics(), TableSection::Body, text, width), lines);
 }
 
 void TestTableLayout::pagesHoldTheRowsThatFit_data() {

@@ -1,6 +1,9 @@
 #include "reports/ExportPrint.h"
 
 #include "platform/PdfReader.h"
+
+#include <QProcess>
+#include <QRegularExpression>
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -32,6 +35,7 @@ private slots:
     void unwritableTargetIsReported();
     void alignmentCodesAndFooterText_data();
     void alignmentCodesAndFooterText();
+    void pdfCarriesTheRealCharactersOfLongTexts();
 
 private:
     PdfReader print(const QString& footer, int paperCode = 9, int orientation = 0, int titleAlign = 0,
@@ -78,6 +82,24 @@ PdfReader TestPrintDataSet::print(const QString& footer, int paperCode, int orie
     printer().setPdfTarget(pdfPath_);
     reports::PrintDataSet(fixture_->dm(), title, pageHeader, footer, *products_, paperCode, orientation, titleAlign, 0);
     return PdfReader(pdfPath_);
+}
+
+// Copying or searching the PDF gives the characters printed (no radicals in their
+// place), and a name longer than its column is printed whole, wrapped in its cell.
+void TestPrintDataSet::pdfCarriesTheRealCharactersOfLongTexts() {
+    const QString longName = QStringLiteral("白色拖尾婚纱") + QString(36, QChar(u'纱'));
+    products_->first();
+    products_->edit();
+    products_->field("SPMC").setValue(longName);
+    products_->post();
+    print(QString());
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-f", "1", "-l", "1", pdfPath_, "-"});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("第1页")), qPrintable(text.right(200)));
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(text.contains(longName), qPrintable(text.left(400)));
 }
 
 void TestPrintDataSet::footerNumbersEveryPage_data() {

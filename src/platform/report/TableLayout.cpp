@@ -16,15 +16,33 @@ constexpr double kPaddingLines = 0.25;
 constexpr double kWidestColumnPart = 0.5;
 
 std::vector<double> columnWidths(const TableText& table, const TextMetrics& metrics, double padding, double widest) {
-    std::vector<double> widths(table.columnCount());
-    for (int c = 0; c < table.columnCount(); ++c)
-        widths[c] = metrics.width(TableSection::ColumnHeader, table.headings[c]);
+    std::vector<double> cells(table.columnCount(), 0.0);
     for (const QStringList& row : table.rows)
         for (int c = 0; c < table.columnCount() && c < row.size(); ++c)
-            widths[c] = std::max(widths[c], metrics.width(TableSection::Body, row[c]));
-    for (double& width : widths)
-        width = std::min(width + 2 * padding, widest);
+            cells[c] = std::max(cells[c], metrics.width(TableSection::Body, row[c]));
+    std::vector<double> widths(table.columnCount());
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const double heading = metrics.width(TableSection::ColumnHeader, table.headings[c]) + 2 * padding;
+        widths[c] = std::max(heading, std::min(cells[c] + 2 * padding, widest));
+    }
     return widths;
+}
+
+// Each row is as tall as its cell with the most lines.
+std::vector<double> rowHeights(const TableText& table, const TextMetrics& metrics, const TableLayout& layout) {
+    const double line = metrics.lineHeight(TableSection::Body);
+    std::vector<double> heights;
+    heights.reserve(table.rows.size());
+    for (const QStringList& row : table.rows) {
+        qsizetype lines = 1;
+        for (int c = 0; c < table.columnCount() && c < row.size(); ++c) {
+            const double room = layout.columnWidths[c] - 2 * layout.padding;
+            if (metrics.width(TableSection::Body, row[c]) > room)
+                lines = std::max(lines, wrapText(metrics, TableSection::Body, row[c], room).size());
+        }
+        heights.push_back(layout.rowHeight + double(lines - 1) * line);
+    }
+    return heights;
 }
 
 void chooseOrientation(TableLayout& layout, const PageArea& page) {
@@ -38,22 +56,51 @@ void chooseOrientation(TableLayout& layout, const PageArea& page) {
     layout.scale = width > layout.area.width() ? layout.area.width() / width : 1;
 }
 
-void paginate(TableLayout& layout, int rowCount) {
+void paginate(TableLayout& layout) {
+    const int rowCount = int(layout.rowHeights.size());
     const double fixed = layout.pageHeaderHeight + layout.headingHeight * layout.scale + layout.footerHeight;
-    const double row = layout.rowHeight * layout.scale;
     int next = 0;
     do {
         const bool first = layout.pages.empty();
-        const double room = layout.area.height() - fixed - (first ? layout.titleHeight : 0);
-        // A page takes at least one row, however small the paper.
-        const int fit = std::max(1, int(std::floor(room / row + 1e-9)));
-        const int count = std::min(fit, rowCount - next);
+        double room = layout.area.height() - fixed - (first ? layout.titleHeight : 0);
+        int count = 0;
+        while (next + count < rowCount) {
+            const double row = layout.rowHeights[next + count] * layout.scale;
+            // A page takes at least one row, however small the paper.
+            if (count > 0 && row > room + 1e-9)
+                break;
+            room -= row;
+            ++count;
+        }
         layout.pages.push_back({next, count});
         next += count;
     } while (next < rowCount);
 }
 
 } // namespace
+
+QStringList wrapText(const TextMetrics& metrics, TableSection section, const QString& text, double width) {
+    QStringList lines;
+    QString line;
+    for (const QString& piece : text.split(QLatin1Char('\n'))) {
+        line.clear();
+        qsizetype i = 0;
+        while (i < piece.size()) {
+            // One character, or a surrogate pair, at a time.
+            const qsizetype length = piece.at(i).isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+            const QString next = line + piece.mid(i, length);
+            if (!line.isEmpty() && metrics.width(section, next) > width) {
+                lines << line;
+                line.clear();
+                continue;
+            }
+            line = next;
+            i += length;
+        }
+        lines << line;
+    }
+    return lines;
+}
 
 double TableLayout::tableWidth() const {
     return std::accumulate(columnWidths.begin(), columnWidths.end(), 0.0);
@@ -70,8 +117,9 @@ TableLayout layOutTable(const TableText& table, const PageArea& page, const Text
         layout.pageHeaderHeight = metrics.lineHeight(TableSection::PageHeader) * kRowLines;
     layout.widestColumn = page.portrait.width() * kWidestColumnPart;
     layout.columnWidths = columnWidths(table, metrics, layout.padding, layout.widestColumn);
+    layout.rowHeights = rowHeights(table, metrics, layout);
     chooseOrientation(layout, page);
-    paginate(layout, table.rowCount());
+    paginate(layout);
     return layout;
 }
 

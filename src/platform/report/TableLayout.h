@@ -23,6 +23,11 @@ public:
     virtual double lineHeight(TableSection section) const = 0;
 };
 
+// The lines a text takes in a cell of this width: broken before the first character
+// that would not fit (a Chinese text has no blanks to break at), every line holding at
+// least one character. Layout and painting both wrap with it, so they agree.
+QStringList wrapText(const TextMetrics& metrics, TableSection section, const QString& text, double width);
+
 // What is printed: the headings and the display texts of every row, column by column.
 struct TableText {
     QStringList headings;
@@ -50,8 +55,9 @@ struct PageArea {
 
 // How a table is laid out on its pages.
 //
-// Columns are as wide as their widest text (heading or cell) plus padding, but never
-// wider than half the portrait width; longer texts are cut with an ellipsis.
+// Columns are as wide as their widest text (heading or cell) plus padding, but no wider
+// than half the portrait width unless their heading needs it; a longer text wraps in its
+// cell, and its row grows to hold every line.
 //
 // Orientation: let W be the table's width and P the width of the requested page.
 //   W <= P                    the requested orientation, the table at full size;
@@ -63,7 +69,8 @@ struct PageArea {
 //
 // Pages: the page header band (when there is a text) on every page, the title only on the
 // first page, then the column headings, as many rows as fit, and the page footer at the
-// bottom of every page. An empty table still makes one page with its headings.
+// bottom of every page. An empty table still makes one page with its headings; a page
+// takes at least one row, however tall.
 struct TableLayout {
     static constexpr double kResizeThreshold = 0.20;
 
@@ -76,12 +83,13 @@ struct TableLayout {
     QSizeF area;          // the page area in that orientation
     double scale = 1;     // headings and rows are drawn at this scale
     std::vector<double> columnWidths;  // at full size
-    double widestColumn = 0;  // a column this wide holds texts that must be cut
+    double widestColumn = 0;  // no column is wider unless its heading needs it
     double padding = 0;   // space left and right of a cell's text, at full size
     double pageHeaderHeight = 0;  // 0 without a page header text
     double titleHeight = 0;
     double headingHeight = 0;     // at full size
-    double rowHeight = 0;         // at full size
+    double rowHeight = 0;         // of a row of one line, at full size
+    std::vector<double> rowHeights;  // of every row, its wrapped lines included, at full size
     double footerHeight = 0;
     std::vector<Page> pages;
 

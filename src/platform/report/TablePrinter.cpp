@@ -65,8 +65,8 @@ SectionFont sectionFont(TableSection section) {
 
 QString installedFamily(const QString& face) {
     if (face == QStringLiteral("宋体"))
-        return QStringLiteral("Noto Serif CJK SC");
-    return QStringLiteral("Noto Sans CJK SC");
+        return QStringLiteral("AR PL UMing CN");
+    return QStringLiteral("WenQuanYi Zen Hei");
 }
 
 QFont printFont(TableSection section) {
@@ -204,12 +204,13 @@ void TablePrinter::paintPage(QPainter& painter, const TableLayout& layout, int p
     painter.translate(0, y);
     painter.scale(layout.scale, layout.scale);
     painter.setPen(QPen(Qt::black, lineWidth / layout.scale));  // frames keep their width when shrunk
+    const DeviceMetrics metrics(*painter.device());
     painter.setFont(printFont(TableSection::ColumnHeader));
-    double rowTop = paintRow(painter, layout, table_.headings, 0, layout.headingHeight, TableSection::ColumnHeader);
+    double rowTop = paintRow(painter, layout, metrics, table_.headings, 0, layout.headingHeight, TableSection::ColumnHeader);
     painter.setFont(printFont(TableSection::Body));
     const TableLayout::Page& rows = layout.pages[page];
     for (int row = rows.firstRow; row < rows.firstRow + rows.rowCount; ++row)
-        rowTop = paintRow(painter, layout, table_.rows[row], rowTop, layout.rowHeight, TableSection::Body);
+        rowTop = paintRow(painter, layout, metrics, table_.rows[row], rowTop, layout.rowHeights[row], TableSection::Body);
     painter.restore();
 
     painter.setFont(printFont(TableSection::PageFooter));
@@ -218,8 +219,8 @@ void TablePrinter::paintPage(QPainter& painter, const TableLayout& layout, int p
 }
 
 // Paints one framed row of cells; returns the top of the next row.
-double TablePrinter::paintRow(QPainter& painter, const TableLayout& layout, const QStringList& texts, double y,
-                              double height, TableSection section) const {
+double TablePrinter::paintRow(QPainter& painter, const TableLayout& layout, const TextMetrics& metrics,
+                              const QStringList& texts, double y, double height, TableSection section) const {
     double x = 0;
     for (int c = 0; c < int(layout.columnWidths.size()); ++c) {
         const double width = layout.columnWidths[c];
@@ -227,8 +228,8 @@ double TablePrinter::paintRow(QPainter& painter, const TableLayout& layout, cons
         painter.drawRect(cell);
         const QRectF textRect = cell.adjusted(layout.padding, 0, -layout.padding, 0);
         QString text = texts.value(c);
-        if (width >= layout.widestColumn)
-            text = QFontMetricsF(painter.font(), painter.device()).elidedText(text, Qt::ElideRight, textRect.width());
+        if (metrics.width(section, text) > textRect.width())
+            text = wrapText(metrics, section, text, textRect.width()).join(QLatin1Char('\n'));
         const Qt::Alignment alignment = section == TableSection::ColumnHeader
                                             ? Qt::Alignment(Qt::AlignCenter)
                                             : (table_.alignments[c] & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;

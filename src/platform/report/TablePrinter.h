@@ -39,8 +39,10 @@ struct SectionFont {
     bool italic;
 };
 SectionFont sectionFont(TableSection section);
-// The installed family that prints a desktop face: 宋体 -> Noto Serif CJK SC, 黑体 and
-// Arial -> Noto Sans CJK SC (the footer's page text is Chinese, so Arial needs CJK glyphs).
+// The installed family that prints a desktop face: 宋体 -> AR PL UMing CN (a true Song
+// face), 黑体 and Arial -> WenQuanYi Zen Hei (the footer's page text is Chinese, so Arial
+// needs CJK glyphs). Both give PDFs whose text copies and searches as the characters
+// printed; the Noto CJK faces share glyphs with the radicals and give those instead.
 QString installedFamily(const QString& face);
 // The section's font as printed: the installed family at the design's size in points.
 QFont printFont(TableSection section);
@@ -119,8 +121,8 @@ public:
 
 private:
     void paintPage(QPainter& painter, const TableLayout& layout, int page, double lineWidth) const;
-    double paintRow(QPainter& painter, const TableLayout& layout, const QStringList& texts, double y, double height,
-                    TableSection section) const;
+    double paintRow(QPainter& painter, const TableLayout& layout, const TextMetrics& metrics, const QStringList& texts,
+                    double y, double height, TableSection section) const;
 
     QString title_;
     Qt::Alignment titleAlignment_ = Qt::AlignLeft;
