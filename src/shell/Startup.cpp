@@ -6,6 +6,7 @@
 #include "shell/ProgramWindows.h"
 #include "system/SingleInstanceLock.h"
 #include "ui/Dialogs.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ int runMainWindow(QApplication& app, TDM_CS& dataModule) {
 
 int runProgram(QApplication& app, const QString& programDir) {
     app.setApplicationName(kApplicationTitle);  // the display name would be appended to every caption
+    ui::installChineseQtTranslations(app);
     // Beside the account set: every copy that would open it meets the same lock.
     sys::SingleInstanceLock lock(QDir(programDir).filePath(QStringLiteral("data")), kInstanceLockName);
     if (!claimSingleInstance(lock))
