@@ -19,6 +19,8 @@ private slots:
 
     void level1Ranges_data();
     void level1Ranges();
+    void everyLetterFromItsFirstToItsLastCode_data();
+    void everyLetterFromItsFirstToItsLastCode();
     void initialsOfText_data();
     void initialsOfText();
     void initialsOfGbkBytes_data();
@@ -57,6 +59,37 @@ void TestPinyin::level1Ranges() {
     QFETCH(int, code);
     QFETCH(char, letter);
     QCOMPARE(masterdata::initialOfLevel1Code(code), letter);
+}
+
+// The first and the last code of every letter's range, as the GB2312 order gives them.
+void TestPinyin::everyLetterFromItsFirstToItsLastCode_data() {
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    const struct {
+        char letter;
+        int first;
+        int last;
+    } ranges[] = {
+        {'A', 0xB0A1, 0xB0C4}, {'B', 0xB0C5, 0xB2C0}, {'C', 0xB2C1, 0xB4ED}, {'D', 0xB4EE, 0xB6E9},
+        {'E', 0xB6EA, 0xB7A1}, {'F', 0xB7A2, 0xB8C0}, {'G', 0xB8C1, 0xB9FD}, {'H', 0xB9FE, 0xBBF6},
+        {'J', 0xBBF7, 0xBFA5}, {'K', 0xBFA6, 0xC0AB}, {'L', 0xC0AC, 0xC2E7}, {'M', 0xC2E8, 0xC4C2},
+        {'N', 0xC4C3, 0xC5B5}, {'O', 0xC5B6, 0xC5BD}, {'P', 0xC5BE, 0xC6D9}, {'Q', 0xC6DA, 0xC8BA},
+        {'R', 0xC8BB, 0xC8F5}, {'S', 0xC8F6, 0xCBF9}, {'T', 0xCBFA, 0xCDD9}, {'W', 0xCDDA, 0xCEF3},
+        {'X', 0xCEF4, 0xD1B8}, {'Y', 0xD1B9, 0xD4D0}, {'Z', 0xD4D1, 0xD7F9},
+    };
+    for (const auto& range : ranges)
+        QTest::addRow("%c", range.letter) << range.letter << range.first << range.last;
+}
+
+void TestPinyin::everyLetterFromItsFirstToItsLastCode() {
+    QFETCH(char, letter);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QCOMPARE(masterdata::initialOfLevel1Code(first), letter);
+    QCOMPARE(masterdata::initialOfLevel1Code(last), letter);
+    QVERIFY(masterdata::initialOfLevel1Code(first - 1) != letter);
+    QVERIFY(masterdata::initialOfLevel1Code(last + 1) != letter);
 }
 
 void TestPinyin::initialsOfText_data() {
