@@ -3,6 +3,7 @@
 #include "shell/AppInfo.h"
 #include "shell/DataModule.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramIcon.h"
 #include "shell/ProgramWindows.h"
 #include "system/SingleInstanceLock.h"
 #include "ui/Dialogs.h"
@@ -30,6 +31,12 @@ bool claimSingleInstance(sys::SingleInstanceLock& lock) {
     return false;
 }
 
+void setUpApplication(QApplication& app) {
+    app.setApplicationName(kApplicationTitle);  // the display name would be appended to every caption
+    ui::installChineseQtTranslations(app);
+    app.setWindowIcon(programIcon());
+}
+
 int runMainWindow(QApplication& app, TDM_CS& dataModule) {
     Tform1 mainWindow(dataModule);
     if (!mainWindow.loggedIn())
@@ -41,8 +48,7 @@ int runMainWindow(QApplication& app, TDM_CS& dataModule) {
 }
 
 int runProgram(QApplication& app, const QString& programDir) {
-    app.setApplicationName(kApplicationTitle);  // the display name would be appended to every caption
-    ui::installChineseQtTranslations(app);
+    setUpApplication(app);
     // Beside the account set: every copy that would open it meets the same lock.
     sys::SingleInstanceLock lock(QDir(programDir).filePath(QStringLiteral("data")), kInstanceLockName);
     if (!claimSingleInstance(lock))

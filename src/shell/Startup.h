@@ -16,6 +16,10 @@ class Tform1;
 // nothing else.
 bool claimSingleInstance(sys::SingleInstanceLock& lock);
 
+// What every window of the program shares: its name, Qt's dialogs in Chinese and the
+// program's icon in the title bars.
+void setUpApplication(QApplication& app);
+
 // The start-up from the main window on: its creation runs the login (an abandoned
 // login ends here with 0), then the long-lived windows, the maximised main window and
 // the event loop until the main window closes.

@@ -81,6 +81,18 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(fixture.path("Backup/" + text::weekdayName(QDate::currentDate()) + ".bak")));
     }
 
+    // Every window of the program carries its own icon, not the toolkit's, and Qt's
+    // buttons read Chinese.
+    void applicationHasItsIconAndChineseDialogs() {
+        shell::setUpApplication(*qApp);
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("禾岚婚纱、相机租借管理系统(普及版)"));
+        QVERIFY(!QApplication::windowIcon().availableSizes().isEmpty());
+        QWidget window;
+        QVERIFY(!window.windowIcon().pixmap(32).toImage().isNull());
+        QCOMPARE(window.windowIcon().pixmap(32).toImage(), QApplication::windowIcon().pixmap(32).toImage());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+
     void abandonedLoginEndsTheProgram() {
         ProgramFixture fixture;
         fixture.dm().settings().setText("dl", "cs", "1");
