@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -32,25 +33,32 @@ const ButtonText kButtons[] = {
     {Button::Cancel, QMessageBox::RejectRole, "取消"},
 };
 
+const char* const kButtonProperty = "uiButton";
+
+// The title bar shows the whole caption only when the box is that wide: a short text
+// under the program's long title would cut the title.
+void makeRoomForTheCaption(QMessageBox& box, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    // The title bar's icon and buttons take about this much beside the text.
+    constexpr int kTitleBarControls = 140;
+    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarControls;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class QtDialogService : public DialogService {
 public:
     Button message(const MessageRequest& request) override {
-        QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                        request.parent);
-        QList<std::pair<QAbstractButton*, Button>> made;
-        for (const ButtonText& b : kButtons) {
-            if (!request.buttons.testFlag(b.button))
-                continue;
-            QPushButton* pushButton = box.addButton(QString::fromUtf8(b.text), b.role);
-            made.append({pushButton, b.button});
-            if (b.button == request.defaultButton)
-                box.setDefaultButton(pushButton);
-        }
-        box.exec();
-        for (const auto& [pushButton, button] : made)
-            if (box.clickedButton() == pushButton)
-                return button;
-        return made.size() == 1 ? made.first().second : Button::Cancel;
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(request);
+        box->exec();
+        if (QAbstractButton* clicked = box->clickedButton())
+            return Button(clicked->property(kButtonProperty).toInt());
+        const QList<QAbstractButton*> buttons = box->buttons();
+        return buttons.size() == 1 ? Button(buttons.first()->property(kButtonProperty).toInt()) : Button::Cancel;
     }
 
     QString chooseFile(const FileRequest& request) override {
@@ -89,6 +97,21 @@ QtDialogService& realService() {
 DialogService* installed = nullptr;
 
 } // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request) {
+    auto box = std::make_unique<QMessageBox>(qtIcon(request.icon), request.caption, request.text,
+                                             QMessageBox::NoButton, request.parent);
+    for (const ButtonText& b : kButtons) {
+        if (!request.buttons.testFlag(b.button))
+            continue;
+        QPushButton* pushButton = box->addButton(QString::fromUtf8(b.text), b.role);
+        pushButton->setProperty(kButtonProperty, int(b.button));
+        if (b.button == request.defaultButton)
+            box->setDefaultButton(pushButton);
+    }
+    makeRoomForTheCaption(*box, request.caption);
+    return box;
+}
 
 DialogService& dialogs() {
     return installed ? *installed : realService();

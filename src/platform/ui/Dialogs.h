@@ -2,11 +2,14 @@
 
 #include <QFlags>
 #include <QString>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // Every message box and file dialog of the program goes through one service, so
 // tests can put a scripted double in its place.
+
 namespace ui {
 
 enum class Icon { None, Information, Warning, Critical, Question };
@@ -45,6 +48,10 @@ public:
     // The chosen path, empty when the operator cancelled.
     virtual QString chooseFile(const FileRequest& request) = 0;
 };
+
+// The box the real service shows for a request, before it is shown: the buttons asked
+// for with their Chinese texts, as wide as its caption needs.
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request);
 
 // The service in use: the real one unless a test installed another.
 DialogService& dialogs();
