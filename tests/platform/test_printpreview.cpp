@@ -1,4 +1,5 @@
 #include "report/PrintPreview.h"
+#include "ui/ScreenFit.h"
 #include "report/TablePrinter.h"
 
 #include "platform/PdfReader.h"
@@ -22,6 +23,9 @@ private slots:
     void cleanup();
 
     void showsThePagesOfTheLayout();
+    void fitsItsScreen();
+    void fittedSizes_data();
+    void fittedSizes();
     void navigatesThePages();
     void savesThePagesAsPdf();
     void cancelledSaveWritesNothing();
@@ -83,6 +87,30 @@ void TestPrintPreview::showsThePagesOfTheLayout() {
     QCOMPARE(preview_->windowTitle(), QString("打印预览"));
     for (const char* action : {"ZoomIn", "ZoomOut", "FitWidth", "WholePage", "PageSetup", "Print", "SavePdf", "Close"})
         QVERIFY2(preview_->findChild<QAction*>(action), action);
+}
+
+// The preview, title bar and frame included, lies on the free area of its screen.
+void TestPrintPreview::fitsItsScreen() {
+    const QRect free = preview_->screen()->availableGeometry();
+    const QRect framed(preview_->pos(), preview_->size() + ui::kFrameAllowance);
+    QVERIFY2(free.contains(framed), qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(framed.width()).arg(framed.height())
+                                                  .arg(free.width()).arg(free.height())));
+}
+
+void TestPrintPreview::fittedSizes_data() {
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QSize>("fitted");
+    QTest::newRow("preview on 1366 x 768") << QSize(1000, 760) << QSize(1366, 768) << QSize(1000, 720);
+    QTest::newRow("fits as it is") << QSize(720, 480) << QSize(1366, 768) << QSize(720, 480);
+    QTest::newRow("too wide and too tall") << QSize(1400, 900) << QSize(1366, 728) << QSize(1350, 680);
+}
+
+void TestPrintPreview::fittedSizes() {
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, area);
+    QFETCH(QSize, fitted);
+    QCOMPARE(ui::fittedSize(wanted, area), fitted);
 }
 
 void TestPrintPreview::navigatesThePages() {

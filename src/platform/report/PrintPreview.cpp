@@ -2,6 +2,7 @@
 
 #include "report/TablePrinter.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QLabel>
@@ -30,7 +31,7 @@ PrintPreview::PrintPreview(const TablePrinter& table, QPrinter& printer, QWidget
     addActions();
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, &PrintPreview::paintPages);
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::showPageText);
-    resize(1000, 760);
+    ui::fitOnScreen(this, QSize(1000, 760));
 }
 
 QString PrintPreview::pageText() const {
