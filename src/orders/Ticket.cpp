@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace orders {
 namespace {
@@ -220,8 +222,17 @@ QString ticketPortPath(const QString& portSetting) {
 }
 
 void writeTicket(const QString& portPath, const QByteArray& ticket) {
+    // Only a port that is there: a printer device, or a file standing in for one. A missing
+    // port must not become a new file that swallows the ticket, and a pipe nobody reads
+    // would hold the window.
+    std::error_code failure;
+    const std::filesystem::file_status kind = std::filesystem::status(portPath.toStdString(), failure);
+    if (!std::filesystem::exists(kind))
+        throw TicketError(QStringLiteral("无法打开打印端口 %1：端口不存在").arg(portPath));
+    if (!std::filesystem::is_character_file(kind) && !std::filesystem::is_regular_file(kind))
+        throw TicketError(QStringLiteral("无法打开打印端口 %1：它不是打印设备").arg(portPath));
     QFile port(portPath);
-    if (!port.open(QIODevice::WriteOnly))
+    if (!port.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
         throw TicketError(QStringLiteral("无法打开打印端口 %1：%2").arg(portPath, port.errorString()));
     if (port.write(ticket) != ticket.size() || !port.flush())
         throw TicketError(QStringLiteral("写入打印端口 %1 失败：%2").arg(portPath, port.errorString()));

@@ -64,7 +64,9 @@ QByteArray buildTicket(const ini::IniFile& ticketTemplate, const dataset::Record
 // other value is a device or file path.
 QString ticketPortPath(const QString& portSetting);
 
-// Writes the ticket in one piece; throws TicketError naming the port when it cannot.
+// Writes the ticket in one piece to a port that exists: a character device or a regular
+// file. Throws TicketError naming the port when it is missing, is something else, or
+// cannot be opened or written; a missing port is never created.
 void writeTicket(const QString& portPath, const QByteArray& ticket);
 
 } // namespace orders

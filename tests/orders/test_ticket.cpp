@@ -2,9 +2,13 @@
 #include "text/Decimal.h"
 #include "text/Gbk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -222,11 +226,61 @@ private Q_SLOTS:
         QVERIFY(lpt == "/dev/usb/lp0" || lpt == "/dev/lp0");
         QTemporaryDir dir;
         const QString port = dir.filePath("port.bin");
+        QFile standIn(port);  // a file standing in for the printer
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.close();
         orders::writeTicket(port, "\x1C\x26" "abc");
         QFile written(port);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("\x1C\x26" "abc"));
         QVERIFY_THROWS_EXCEPTION(orders::TicketError, orders::writeTicket(dir.filePath("no/such/port"), "x"));
+    }
+
+    // Only a port that is there is written: a device or a file standing in for one. A
+    // missing port is reported and never created; a folder or a pipe is no port.
+    void portMustExist_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");  // a part of the message; empty: written
+        QTest::newRow("missing") << "missing" << "端口不存在";
+        QTest::newRow("regular file") << "file" << "";
+        QTest::newRow("character device") << "device" << "";
+        QTest::newRow("folder") << "folder" << "不是打印设备";
+        QTest::newRow("pipe") << "pipe" << "不是打印设备";
+    }
+    void portMustExist() {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QString port = dir.filePath("lp0");
+        if (kind == "file") {
+            QFile file(port);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == "device") {
+            port = "/dev/null";
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("lp0"));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(port).constData(), 0600), 0);
+        }
+        QString message;
+        try {
+            orders::writeTicket(port, "\x1C\x26" "abc\r\n");
+        } catch (const orders::TicketError& error) {
+            message = error.message();
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(message, QString());
+        } else {
+            QVERIFY2(message.contains(refusal), qPrintable(message));
+            QVERIFY(message.contains(port));
+        }
+        if (kind == "missing")
+            QVERIFY(!QFileInfo::exists(port));
+        if (kind == "file") {
+            QFile written(port);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), QByteArray("\x1C\x26" "abc\r\n"));
+        }
     }
 };
 

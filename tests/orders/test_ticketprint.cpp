@@ -3,6 +3,8 @@
 #include "orders/OrderTexts.h"
 #include "orders/Ticket.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using Fixture = OrderWindowFixture;
@@ -50,6 +52,26 @@ private Q_SLOTS:
         Fixture::click(f.window->SpeedButton6);
         QCOMPARE(f.dialogs.texts(), QStringList{texts::kPrinted});
         QCOMPARE(f.portBytes(), "\x1C\x26No." + f.window->Edit_id->text().toLatin1() + "\r\n\x1C\x2E");
+    }
+
+    // A port that is not there: the input/output error, no "打印成功", and no file made
+    // in its place; the same order prints once the port is there.
+    void missingPortIsNotCreated() {
+        Fixture f;
+        const QString missing = f.portDir.filePath("lp1");
+        f.program.dm().settings().setText("xsd", "port", missing);
+        orderWithALine(f);
+        Fixture::click(f.window->SpeedButton6);
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY2(f.dialogs.lastText().contains(missing), qPrintable(f.dialogs.lastText()));
+        QVERIFY(f.dialogs.lastText().contains("端口不存在"));
+        QVERIFY(!QFileInfo::exists(missing));
+
+        f.program.dm().settings().setText("xsd", "port", f.portPath());
+        f.dialogs.clear();
+        Fixture::click(f.window->SpeedButton6);
+        QCOMPARE(f.dialogs.texts(), QStringList{texts::kPrinted});
+        QVERIFY(f.portBytes().startsWith("\x1C\x26No."));
     }
 };
 
