@@ -202,11 +202,7 @@ void TXZSP::buildTree() {
 void TXZSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
     if (!node)
         return;
-    try {
-        if (Query_SP.isOpen())
-            Query_SP.checkBrowseMode();
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
+    if (Query_SP.isOpen() && !masterdata::runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
         const QSignalBlocker quiet(TV_LB);
         TV_LB->setCurrentItem(previous);
         return;
@@ -225,7 +221,8 @@ void TXZSP::loadCategory() {
 }
 
 void TXZSP::Edit1Change(const QString& text) {
-    masterdata::filterProducts(Query_SP, text);
+    if (Query_SP.isOpen())
+        masterdata::runListCommand(this, [&] { masterdata::filterProducts(Query_SP, text); });
 }
 
 void TXZSP::Query_SPAfterInsert(dataset::Dataset& products) {
@@ -255,8 +252,13 @@ void TXZSP::SpeedButton5Click() {
     close();
 }
 
+// Only a stored product can be picked: the row being edited is written first.
 void TXZSP::DBGridEh1DblClick() {
     if (!Query_SP.isOpen() || Query_SP.isEmpty())
+        return;
+    bool stored = false;
+    if (!masterdata::runListCommand(this, [&] { stored = Query_SP.checkBrowseMode(); }) || !stored
+        || Query_SP.isEmpty())
         return;
     const QString code = Query_SP.field(QStringLiteral("BM")).asString();
     if (PickerCaller != kOrderWindowCaller)
