@@ -46,6 +46,16 @@ bool DataGrid::moveToNextCell() {
     return false;
 }
 
+void DataGrid::finishEditing() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 // The view itself waits out a possible double click before it edits a clicked cell,
 // and while it waits it opens no editor for a key: the first keys typed right after the
 // click were lost. The wait is kept here instead, and a key or a double click ends it.

@@ -26,6 +26,9 @@ public:
 
     // Moves to the next visible cell; false at the last cell.
     bool moveToNextCell();
+    // Writes what the open cell editor holds and closes it, as leaving the cell does;
+    // nothing when no editor is open.
+    void finishEditing();
 
     using QTableView::edit;
 

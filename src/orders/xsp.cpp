@@ -268,6 +268,8 @@ void TXZSP::DBGridEh1DblClick() {
     close();
 }
 
+// Enter and "+" act alike on the grid and in a cell's editor: an open editor is left
+// first, which writes the cell as leaving it with the mouse would.
 bool TXZSP::FormKeyPress(QWidget* target, QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -276,14 +278,15 @@ bool TXZSP::FormKeyPress(QWidget* target, QKeyEvent* event) {
     const bool inGrid = isInside(target, DBGridEh1);
     if (ui::isEnterKey(event)) {
         if (inGrid)
-            return false;  // Enter moves between the cells
-        target->setFocus();
+            DBGridEh1->finishEditing();
+        (inGrid ? DBGridEh1 : target)->setFocus();
         focusNextChild();
         return true;
     }
-    // "+" picks, except while it is being typed into the filter or a cell.
-    const bool typing = target == Edit1 || (inGrid && target != DBGridEh1);
-    if (event->text() == QLatin1String("+") && !typing) {
+    // "+" picks, except while it is being typed into the filter.
+    if (event->text() == QLatin1String("+") && target != Edit1) {
+        if (inGrid)
+            DBGridEh1->finishEditing();
         DBGridEh1DblClick();
         return true;
     }

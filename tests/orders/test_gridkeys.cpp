@@ -4,6 +4,8 @@
 #include "orders/OrderTexts.h"
 #include "orders/xsp.h"
 
+#include <QLineEdit>
+
 namespace {
 
 using Fixture = OrderWindowFixture;
@@ -56,6 +58,62 @@ private Q_SLOTS:
         QCOMPARE(f.line(0, "SPBM").toUpper(), QStringLiteral("A001"));
         QCOMPARE(f.line(0, "SPMC"), QStringLiteral("旗袍"));
         QCOMPARE(f.line(0, "ZJ"), QStringLiteral("20"));
+    }
+
+    // In the full picker's grid, also in a cell's editor opened by a click on the selected
+    // cell: Enter is swallowed and moves the focus on to the next control (the editor's
+    // text is written), and "+" picks the row into the order's current line.
+    void pickerKeysFromInsideTheGrid_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("inCellEditor");
+        QTest::newRow("Enter on the grid") << "Enter" << false;
+        QTest::newRow("Enter in a cell's editor") << "Enter" << true;
+        QTest::newRow("+ on the grid") << "+" << false;
+        QTest::newRow("+ in a cell's editor") << "+" << true;
+    }
+    void pickerKeysFromInsideTheGrid() {
+        QFETCH(QString, key);
+        QFETCH(bool, inCellEditor);
+        Fixture f;
+        f.newOrder();
+        f.addLineByCode("01");
+        orders::TXZSP& picker = orders::TXZSP::instance(f.program.dm());
+        picker.showFor(f.window);
+        QApplication::setActiveWindow(&picker);
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        masterdata::DataGrid* grid = picker.DBGridEh1;
+        dataset::DatasetModel* model = grid->datasetModel();
+        QVERIFY(picker.Query_SP.locate("BM", "03"));
+        const QModelIndex name = model->index(picker.Query_SP.row(), model->modelColumn("MC"));
+        grid->setFocus();
+        grid->setCurrentIndex(name);
+        const QPoint point = grid->visualRect(name).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
+        QLineEdit* editor = nullptr;
+        if (inCellEditor) {
+            QTRY_VERIFY((editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())));
+            QVERIFY(grid->isAncestorOf(editor));
+            editor->setText(QStringLiteral("婚纱二号"));
+        }
+        QCOMPARE(QApplication::focusWidget() == grid, !inCellEditor);
+
+        if (key == "Enter") {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(focus != grid && !grid->isAncestorOf(focus), qPrintable(focus->objectName()));
+            QVERIFY(picker.isVisible());
+            QCOMPARE(grid->currentIndex(), name);
+            QCOMPARE(picker.Query_SP.field("MC").asString(),
+                     inCellEditor ? QStringLiteral("婚纱二号") : QStringLiteral("婚纱"));
+            QCOMPARE(f.lineCodes(), QStringList{"01"});
+            f.dialogs.answerNext(ui::Button::No);  // the closing question after the edit
+            picker.close();
+        } else {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), '+');
+            QVERIFY(!picker.isVisible());
+            QCOMPARE(f.lineCodes(), QStringList{"03"});
+        }
     }
 };
 
