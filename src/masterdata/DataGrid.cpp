@@ -3,8 +3,10 @@
 #include "dataset/DatasetModel.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace masterdata {
 
@@ -14,6 +16,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    clickEdit_.setSingleShot(true);
+    connect(&clickEdit_, &QTimer::timeout, this, &DataGrid::clickedCellDue);
 }
 
 void DataGrid::setDataset(dataset::Dataset* dataset) {
@@ -40,6 +44,48 @@ bool DataGrid::moveToNextCell() {
         }
     }
     return false;
+}
+
+void DataGrid::finishEditing() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// The view itself waits out a possible double click before it edits a clicked cell,
+// and while it waits it opens no editor for a key: the first keys typed right after the
+// click were lost. The wait is kept here instead, and a key or a double click ends it.
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const EditTrigger previous = lastTrigger_;
+    lastTrigger_ = trigger;
+    clickEdit_.stop();
+    if (trigger != SelectedClicked)
+        return QTableView::edit(index, trigger, event);
+    // The release that ends a double click is no click of its own.
+    const bool waits = editTriggers().testFlag(SelectedClicked) && pressedOnSelected_ && previous != DoubleClicked
+                       && index.isValid() && (index.flags() & Qt::ItemIsEditable)
+                       && state() != QAbstractItemView::EditingState;
+    if (!waits)
+        return false;
+    clickedCell_ = index;
+    clickEdit_.start(QApplication::doubleClickInterval());
+    return true;
+}
+
+void DataGrid::clickedCellDue() {
+    if (clickedCell_.isValid() && clickedCell_ == currentIndex() && state() != QAbstractItemView::EditingState)
+        edit(clickedCell_);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    pressedOnSelected_ = pressed.isValid() && selectionModel() && selectionModel()->isSelected(pressed);
+    clickEdit_.stop();
+    QTableView::mousePressEvent(event);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QTimer>
 
 namespace dataset {
 class Dataset;
@@ -12,7 +14,8 @@ namespace masterdata {
 // An editable grid over a dataset, as the master data windows use it: the grid's
 // current row is the dataset's current row, Enter moves to the next cell (the next
 // row's first cell after the last), and a row the data layer refuses to write is
-// reported with the data layer's own text and stays in edit.
+// reported with the data layer's own text and stays in edit. Typing into a cell starts
+// its editor with the first key, which the editor keeps, also right after a click.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -23,13 +26,27 @@ public:
 
     // Moves to the next visible cell; false at the last cell.
     bool moveToNextCell();
+    // Writes what the open cell editor holds and closes it, as leaving the cell does;
+    // nothing when no editor is open.
+    void finishEditing();
+
+    using QTableView::edit;
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void clickedCellDue();
+
     dataset::DatasetModel* model_ = nullptr;
+    // A click on the selected cell opens its editor once no double click followed.
+    QTimer clickEdit_;
+    QPersistentModelIndex clickedCell_;
+    bool pressedOnSelected_ = false;
+    EditTrigger lastTrigger_ = NoEditTriggers;
 };
 
 } // namespace masterdata

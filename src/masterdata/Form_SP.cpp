@@ -165,11 +165,7 @@ void TFormSP::buildCategoryTree() {
 void TFormSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
     if (!node)
         return;
-    try {
-        if (Query_SP.isOpen())
-            Query_SP.checkBrowseMode();
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
+    if (Query_SP.isOpen() && !runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
         const QSignalBlocker keep(TV_LB);
         TV_LB->setCurrentItem(previous);
         return;
@@ -190,7 +186,7 @@ void TFormSP::loadCategory() {
 
 void TFormSP::Edit1Change(const QString& text) {
     if (Query_SP.isOpen())
-        filterProducts(Query_SP, text);
+        runListCommand(this, [&] { filterProducts(Query_SP, text); });
 }
 
 void TFormSP::CheckBox1Click(bool checked) {
@@ -263,10 +259,15 @@ void TFormSP::DBGridEh1CellClick(const QModelIndex& index) {
         Image1->clear();
 }
 
+// The picture window stores the path by the product's code: the row is written first.
 void TFormSP::DBGridEh1DblClick(const QModelIndex& index) {
-    if (!index.isValid() || !Query_SP.moveTo(index.row()))
+    if (!index.isValid())
         return;
-    TBM_TP::instance(dm_).showFor(Query_SP.field(QStringLiteral("BM")).asString(), kPictureCallerProducts);
+    runListCommand(this, [&] {
+        if (!Query_SP.moveTo(index.row()) || !Query_SP.checkBrowseMode())
+            return;
+        TBM_TP::instance(dm_).showFor(Query_SP.field(QStringLiteral("BM")).asString(), kPictureCallerProducts);
+    });
 }
 
 // After the picture window stored a path: read the list again and come back to the

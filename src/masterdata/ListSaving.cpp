@@ -31,6 +31,16 @@ bool saveWithMessages(QWidget* form, EditableList& list) {
     return true;
 }
 
+bool runListCommand(QWidget* form, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const sql::Error& error) {
+        ui::fail(form, error.message());
+        return false;
+    }
+}
+
 bool confirmClose(QWidget* form, EditableList& list) {
     if (!list.isMarked())
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -42,6 +43,12 @@ private:
 // The save button: saves and confirms with "保存成功！", or rolls back and shows the
 // duplicate-code box. True when saved.
 bool saveWithMessages(QWidget* form, EditableList& list);
+
+// Runs a command of a list window that writes the row being edited on its way (the
+// filter, a category change, a double click on another row). When the data layer
+// refuses the row, the row stays in edit and the operator reads the data layer's own
+// message, as when the cursor leaves the row in the grid. True when the command ran.
+bool runListCommand(QWidget* form, const std::function<void()>& command);
 
 // The closing question, when the mark is set: Yes saves (a failed save shows the
 // duplicate-code box and keeps the window open with its edits), No drops the row

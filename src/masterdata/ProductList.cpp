@@ -31,6 +31,8 @@ void setUpProductColumns(dataset::Dataset& products) {
 }
 
 void filterProducts(dataset::Dataset& products, const QString& text) {
+    if (!products.checkBrowseMode())
+        return;
     products.setFiltered(false);
     if (text.isEmpty())
         return;

@@ -32,7 +32,9 @@ QString productListStatement(const QString& category);
 void setUpProductColumns(dataset::Dataset& products);
 
 // Shows only the loaded rows whose code, name or pinyin contains the text, ignoring
-// case and taking the text literally; an empty text shows every loaded row.
+// case and taking the text literally; an empty text shows every loaded row. The row
+// being edited is written first: when the data layer refuses it, sql::Error is thrown,
+// the row stays in edit and the list stays as it was.
 void filterProducts(dataset::Dataset& products, const QString& text);
 
 // How many rental order lines use the product, counted on the window's scratch query.

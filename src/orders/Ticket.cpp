@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 namespace orders {
 namespace {
 
@@ -70,12 +74,52 @@ QString trimmedOfControls(const QString& text) {
     return text.mid(first, last - first);
 }
 
+// The value of an ASCII digit in the base; -1 when it is none.
+int digitValue(QChar c, int base) {
+    const char16_t code = c.toLower().unicode();
+    int digit = -1;
+    if (code >= u'0' && code <= u'9')
+        digit = code - u'0';
+    else if (code >= u'a' && code <= u'z')
+        digit = code - u'a' + 10;
+    return digit < base ? digit : -1;
+}
+
+// Whether the text is a whole number above the limit, however many digits it has: plain
+// digits, or hexadecimal digits after "0x" where hexadecimal is allowed, with or without
+// a plus sign. Any other text (a minus sign, a fraction, letters) is not.
+bool wholeNumberAbove(QString text, int limit, bool hexadecimal) {
+    text = text.trimmed();
+    int base = 10;
+    if (hexadecimal && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        text = text.mid(2);
+    }
+    if (text.startsWith(QLatin1Char('+')))
+        text = text.mid(1);
+    if (text.isEmpty())
+        return false;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        const int digit = digitValue(c, base);
+        if (digit < 0)
+            return false;
+        value = std::min<qint64>(value * base + digit, qint64(limit) + 1);
+    }
+    return value > limit;
+}
+
 // A width that is no whole number leaves the value unpadded.
 QByteArray replacement(const QString& placeholderText, const TicketValues& values) {
     const QString inner = trimmedOfControls(placeholderText);
     const qsizetype comma = inner.indexOf(QLatin1Char(','));
     const QString name = comma < 0 ? inner : inner.left(comma).trimmed();
-    const int width = comma < 0 ? 0 : inner.mid(comma + 1).trimmed().toInt();
+    const QString widthText = comma < 0 ? QString() : inner.mid(comma + 1).trimmed();
+    const int width = widthText.toInt();
+    if (width > kMaxTicketFieldWidth || wholeNumberAbove(widthText, kMaxTicketFieldWidth, false))
+        throw TicketError(QStringLiteral("打印格式文件中“[%1]”的宽度超过 %2 字节，小票没有打印。")
+                              .arg(inner)
+                              .arg(kMaxTicketFieldWidth));
     const std::optional<Placeholder> value = placeholderValue(name, values);
     if (!value)
         return text::toGbk(name);
@@ -83,12 +127,27 @@ QByteArray replacement(const QString& placeholderText, const TicketValues& value
                     value->rightAligned ? QStringLiteral("R") : QStringLiteral("L"));
 }
 
+const QString kCountKey = QStringLiteral("Count");
+
+void checkSectionCounts(const ini::IniFile& ticketTemplate, const QStringList& sections) {
+    for (const QString& section : sections) {
+        const QString count = ticketTemplate.value(section, kCountKey);
+        if (ticketTemplate.integer(section, kCountKey) > kMaxTicketSectionLines
+            || wholeNumberAbove(count, kMaxTicketSectionLines, true))
+            throw TicketError(QStringLiteral("打印格式文件中 [%1] 节的行数 %2 超过 %3 行，小票没有打印。")
+                                  .arg(section, count)
+                                  .arg(kMaxTicketSectionLines));
+    }
+}
+
 void appendSection(QByteArray& ticket, const ini::IniFile& ticketTemplate, const QString& section,
                    QChar keyLetter, const TicketValues& values) {
-    const int count = ticketTemplate.integer(section, QStringLiteral("Count"));
+    const int count = ticketTemplate.integer(section, kCountKey);
     for (int i = 0; i < count; ++i) {
         ticket += ConverString(ticketTemplate.value(section, keyLetter + QString::number(i)), values);
         ticket += kLineEnd;
+        if (ticket.size() > kMaxTicketBytes)
+            throw TicketError(QStringLiteral("小票超过 %1 字节，没有打印，请检查打印格式文件。").arg(kMaxTicketBytes));
     }
 }
 
@@ -138,15 +197,19 @@ QByteArray buildTicket(const ini::IniFile& ticketTemplate, const dataset::Record
             return std::nullopt;
         return lines.record(row);
     };
+    const QString title = QStringLiteral("Title");
+    const QString data = QStringLiteral("Data");
+    const QString footer = QStringLiteral("Footer");
+    checkSectionCounts(ticketTemplate, {title, data, footer});
     TicketValues values{header, lineAt(currentLine), operatorCode, now};
     QByteArray ticket = kChineseModeOn;
-    appendSection(ticket, ticketTemplate, QStringLiteral("Title"), QLatin1Char('T'), values);
+    appendSection(ticket, ticketTemplate, title, QLatin1Char('T'), values);
     for (int row = 0; row < lines.recordCount(); ++row) {
         values.line = lineAt(row);
-        appendSection(ticket, ticketTemplate, QStringLiteral("Data"), QLatin1Char('D'), values);
+        appendSection(ticket, ticketTemplate, data, QLatin1Char('D'), values);
     }
     values.line = lineAt(0);
-    appendSection(ticket, ticketTemplate, QStringLiteral("Footer"), QLatin1Char('F'), values);
+    appendSection(ticket, ticketTemplate, footer, QLatin1Char('F'), values);
     ticket += kChineseModeOff;
     return ticket;
 }
@@ -159,8 +222,17 @@ QString ticketPortPath(const QString& portSetting) {
 }
 
 void writeTicket(const QString& portPath, const QByteArray& ticket) {
+    // Only a port that is there: a printer device, or a file standing in for one. A missing
+    // port must not become a new file that swallows the ticket, and a pipe nobody reads
+    // would hold the window.
+    std::error_code failure;
+    const std::filesystem::file_status kind = std::filesystem::status(portPath.toStdString(), failure);
+    if (!std::filesystem::exists(kind))
+        throw TicketError(QStringLiteral("无法打开打印端口 %1：端口不存在").arg(portPath));
+    if (!std::filesystem::is_character_file(kind) && !std::filesystem::is_regular_file(kind))
+        throw TicketError(QStringLiteral("无法打开打印端口 %1：它不是打印设备").arg(portPath));
     QFile port(portPath);
-    if (!port.open(QIODevice::WriteOnly))
+    if (!port.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
         throw TicketError(QStringLiteral("无法打开打印端口 %1：%2").arg(portPath, port.errorString()));
     if (port.write(ticket) != ticket.size() || !port.flush())
         throw TicketError(QStringLiteral("写入打印端口 %1 失败：%2").arg(portPath, port.errorString()));

@@ -23,6 +23,13 @@ private:
     QString message_;
 };
 
+// A ticket line is a few dozen bytes wide and a ticket a few hundred lines long. A
+// template that asks for more is a mistake in the template: it is refused with a
+// TicketError before anything is written to the port.
+inline constexpr int kMaxTicketFieldWidth = 255;        // bytes a placeholder is filled to
+inline constexpr int kMaxTicketSectionLines = 1000;     // "Count" of one section
+inline constexpr int kMaxTicketBytes = 1024 * 1024;     // the whole ticket
+
 // What the placeholders of one template line read: the order header, the order line
 // in question (none when the order has no lines), the operator and the moment of printing.
 struct TicketValues {
@@ -40,11 +47,14 @@ QByteArray PadField(const QByteArray& value, int width, const QString& alignment
 // One template line with every "[name]" or "[name,width]" replaced, as GBK bytes.
 // Replaced values are never scanned again; a "[" without a later "]" leaves the rest
 // of the line as it stands; a width that is no whole number leaves the value unpadded.
+// Throws TicketError for a width above kMaxTicketFieldWidth.
 QByteArray ConverString(const QString& line, const TicketValues& values);
 
 // The whole ticket: FS &, the Title lines (line placeholders from the line at
 // currentLine), the Data lines once per order line, the Footer lines (from the
-// first line), FS . — every template line ending in CR LF.
+// first line), FS . — every template line ending in CR LF. Throws TicketError, having
+// built nothing for the port, when a section's Count is above kMaxTicketSectionLines, a
+// width above kMaxTicketFieldWidth or the ticket longer than kMaxTicketBytes.
 QByteArray buildTicket(const ini::IniFile& ticketTemplate, const dataset::Record& header,
                        const dataset::Dataset& lines, int currentLine, const QString& operatorCode,
                        const QDateTime& now);
@@ -54,7 +64,9 @@ QByteArray buildTicket(const ini::IniFile& ticketTemplate, const dataset::Record
 // other value is a device or file path.
 QString ticketPortPath(const QString& portSetting);
 
-// Writes the ticket in one piece; throws TicketError naming the port when it cannot.
+// Writes the ticket in one piece to a port that exists: a character device or a regular
+// file. Throws TicketError naming the port when it is missing, is something else, or
+// cannot be opened or written; a missing port is never created.
 void writeTicket(const QString& portPath, const QByteArray& ticket);
 
 } // namespace orders

@@ -202,11 +202,7 @@ void TXZSP::buildTree() {
 void TXZSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
     if (!node)
         return;
-    try {
-        if (Query_SP.isOpen())
-            Query_SP.checkBrowseMode();
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
+    if (Query_SP.isOpen() && !masterdata::runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
         const QSignalBlocker quiet(TV_LB);
         TV_LB->setCurrentItem(previous);
         return;
@@ -225,7 +221,8 @@ void TXZSP::loadCategory() {
 }
 
 void TXZSP::Edit1Change(const QString& text) {
-    masterdata::filterProducts(Query_SP, text);
+    if (Query_SP.isOpen())
+        masterdata::runListCommand(this, [&] { masterdata::filterProducts(Query_SP, text); });
 }
 
 void TXZSP::Query_SPAfterInsert(dataset::Dataset& products) {
@@ -255,8 +252,13 @@ void TXZSP::SpeedButton5Click() {
     close();
 }
 
+// Only a stored product can be picked: the row being edited is written first.
 void TXZSP::DBGridEh1DblClick() {
     if (!Query_SP.isOpen() || Query_SP.isEmpty())
+        return;
+    bool stored = false;
+    if (!masterdata::runListCommand(this, [&] { stored = Query_SP.checkBrowseMode(); }) || !stored
+        || Query_SP.isEmpty())
         return;
     const QString code = Query_SP.field(QStringLiteral("BM")).asString();
     if (PickerCaller != kOrderWindowCaller)
@@ -266,6 +268,8 @@ void TXZSP::DBGridEh1DblClick() {
     close();
 }
 
+// Enter and "+" act alike on the grid and in a cell's editor: an open editor is left
+// first, which writes the cell as leaving it with the mouse would.
 bool TXZSP::FormKeyPress(QWidget* target, QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -274,14 +278,15 @@ bool TXZSP::FormKeyPress(QWidget* target, QKeyEvent* event) {
     const bool inGrid = isInside(target, DBGridEh1);
     if (ui::isEnterKey(event)) {
         if (inGrid)
-            return false;  // Enter moves between the cells
-        target->setFocus();
+            DBGridEh1->finishEditing();
+        (inGrid ? DBGridEh1 : target)->setFocus();
         focusNextChild();
         return true;
     }
-    // "+" picks, except while it is being typed into the filter or a cell.
-    const bool typing = target == Edit1 || (inGrid && target != DBGridEh1);
-    if (event->text() == QLatin1String("+") && !typing) {
+    // "+" picks, except while it is being typed into the filter.
+    if (event->text() == QLatin1String("+") && target != Edit1) {
+        if (inGrid)
+            DBGridEh1->finishEditing();
         DBGridEh1DblClick();
         return true;
     }

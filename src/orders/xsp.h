@@ -71,6 +71,8 @@ public:
     void SpeedButton5Click();
     // The pick: the current row's product into the caller's current line, then close.
     void DBGridEh1DblClick();
+    // Keys of the whole picker, its grid included: Enter moves the focus on to the next
+    // control, "+" picks (typed into the filter it is text), Esc closes.
     bool FormKeyPress(QWidget* target, QKeyEvent* event);
     // The closing question about unsaved edits; true when the picker may close.
     bool FormCloseQuery();

@@ -1,8 +1,7 @@
 #include "shell/Startup.h"
-
-#include <QApplication>
+#include "ui/GuardedApplication.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);  // an exception no window caught is shown, not fatal
     return shell::runProgram(app, QCoreApplication::applicationDirPath());
 }

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using masterdata::DataGrid;
 using masterdata::TFormSP;
 using ui::Button;
 
@@ -53,6 +54,8 @@ private slots:
     void exportAsksWhereToSaveTheList();
     void previewShowsTheRowsPicture();
     void doubleClickOpensThePictureWindowAndKeepsTheRow();
+    void rowThatCannotBeWrittenStaysInEdit_data();
+    void rowThatCannotBeWrittenStaysInEdit();
 
 private:
     TFormSP& openWindow();
@@ -470,6 +473,66 @@ void TestProductsWindow::doubleClickOpensThePictureWindowAndKeepsTheRow() {
     QCOMPARE(window.Query_SP.recordNo(), 3);
     QCOMPARE(window.Query_SP.field("TP").asString(), file);  // the list was read again
     QCOMPARE(window.DBGridEh1->currentIndex().row(), 2);
+}
+
+void TestProductsWindow::rowThatCannotBeWrittenStaysInEdit_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("typing in the filter") << "filter";
+    QTest::newRow("double click on another row") << "double click";
+}
+
+// A new row with a code that is taken cannot be written: typing in the filter or a
+// double click shows the data layer's message and the row stays in edit; once the code
+// is free, the same command writes the row and goes on.
+void TestProductsWindow::rowThatCannotBeWrittenStaysInEdit() {
+    QFETCH(QString, command);
+    TFormSP& window = openWindow();
+    masterdata::TBM_TP& pictures = masterdata::TBM_TP::instance(fixture_->dm());
+    selectCategory("01");
+    clickNavigator("nbInsert");
+    setCell("BM", "P1");
+    setCell("MC", "重复");
+    dialogs_->clear();
+    const auto run = [&](const QString& typed) {
+        if (command == "filter") {
+            QTest::keyClicks(window.Edit1, typed);
+        } else {
+            DataGrid* grid = window.DBGridEh1;
+            // A double click as the platform delivers it: press, release, double click, release.
+            const QPoint first = grid->visualRect(grid->model()->index(0, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, first);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, first);
+        }
+    };
+    run("P");
+
+    QString engineMessage;
+    try {
+        window.Query_SP.post();
+    } catch (const sql::Error& error) {
+        engineMessage = error.message();
+    }
+    QVERIFY(!engineMessage.isEmpty());
+    QVERIFY(!dialogs_->messages().isEmpty());
+    for (const ui::MessageRequest& box : dialogs_->messages())
+        QCOMPARE(box.text, engineMessage);
+    QCOMPARE(window.Query_SP.state(), dataset::Dataset::State::Insert);
+    QCOMPARE(window.Query_SP.field("BM").asString(), QString("P1"));
+    QVERIFY(!pictures.isVisible());
+
+    setCell("BM", "P4");
+    dialogs_->clear();
+    run("4");
+    QCOMPARE(dialogs_->texts(), QStringList());
+    QCOMPARE(fixture_->scalar("select MC from BM_SP where BM='P4'").toString(), QString("重复"));
+    if (command == "filter") {
+        QCOMPARE(listedCodes(), QStringList({"P4"}));
+    } else {
+        QVERIFY(pictures.isVisible());
+        QCOMPARE(pictures.PictureProductCode, QString("P1"));
+        pictures.close();
+    }
 }
 
 QTEST_MAIN(TestProductsWindow)

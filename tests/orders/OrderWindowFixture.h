@@ -22,7 +22,7 @@
 #include <QtTest>
 
 // The order window on a fresh account set with five products, the dialog double, a
-// ticket template and a file as the ticket printer's port.
+// ticket template and an empty file as the ticket printer's port.
 //   01 礼服 rent 50, deposit 200, 10 in stock, pinyin LF, barcode 6901
 //   02 相机 rent 30, deposit 500,  4 in stock, pinyin XJ, barcode 6902
 //   03 婚纱 rent 80, deposit 1000, 2 in stock, pinyin HS
@@ -45,6 +45,9 @@ public:
         program.execute("update bm_sp set jp='HSX', txm='50%OFF' where bm='04'");
         if (ticketTemplate == Template::Written)
             writeTicketTemplate("[Title]\nCount=1\nT0=No.[id]\n[Data]\nCount=1\nD0=[spmc,10][sl,4]\n[Footer]\nCount=0\n");
+        QFile port(portPath());  // a file standing in for the ticket printer
+        port.open(QIODevice::WriteOnly);
+        port.close();
         program.dm().settings().setText("xsd", "port", portPath());
         window = orders::Txsd::create(program.dm());
         window->show();

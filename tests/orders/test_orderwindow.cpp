@@ -727,13 +727,13 @@ private Q_SLOTS:
         f.addLineByCode("01");
         Fixture::click(f.window->SpeedButton6);
         QCOMPARE(f.dialogs.texts(), QStringList{orders::kPagePrintingUnavailable});
-        QVERIFY(!QFile::exists(f.portPath()));
+        QVERIFY(f.portBytes().isEmpty());
 
         // The rental still goes on, unprinted, and says so.
         f.dialogs.clear();
         Fixture::click(f.window->BitBtn_sh);
         QCOMPARE(f.dialogs.texts(), (QStringList{orders::kPagePrintingUnavailable, texts::kRented}));
-        QVERIFY(!QFile::exists(f.portPath()));
+        QVERIFY(f.portBytes().isEmpty());
     }
 
     void unwritablePortIsReported() {

@@ -223,6 +223,81 @@ private Q_SLOTS:
         picker.close();
     }
 
+    // A new row with a code that is taken cannot be written: the filter, a double click,
+    // "+" and a category change show the data layer's message, pick nothing and keep the
+    // row in edit; once the code is free, the same command writes the row and goes on.
+    void fullPickerRowThatCannotBeWritten_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("typing in the filter") << "filter";
+        QTest::newRow("double click on another row") << "double click";
+        QTest::newRow("+ key") << "+";
+        QTest::newRow("category change") << "category";
+    }
+    void fullPickerRowThatCannotBeWritten() {
+        QFETCH(QString, command);
+        PickerFixture f;
+        orders::TXZSP& picker = f.showPicker();
+        f.chooseCategory("03");
+        picker.DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
+        dataset::DatasetModel* model = picker.DBGridEh1->datasetModel();
+        const auto setCell = [&](const char* column, const QString& value) {
+            QVERIFY(model->setData(model->index(picker.Query_SP.row(), model->modelColumn(column)), value));
+        };
+        setCell("BM", "01");
+        setCell("MC", "花束二");
+        f.dialogs.clear();
+        const auto run = [&](const QString& typed) {
+            masterdata::DataGrid* grid = picker.DBGridEh1;
+            if (command == "filter") {
+                QTest::keyClicks(picker.Edit1, typed);
+            } else if (command == "double click") {
+                // A double click as the platform delivers it: press, release, double click, release.
+                const QPoint first = grid->visualRect(grid->model()->index(0, 1)).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, first);
+                QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, first);
+            } else if (command == "+") {
+                QTest::keyClick(grid, '+');
+            } else {
+                f.chooseCategory("02");
+            }
+        };
+        run("0");
+
+        QString engineMessage;
+        try {
+            picker.Query_SP.post();
+        } catch (const sql::Error& error) {
+            engineMessage = error.message();
+        }
+        QVERIFY(!engineMessage.isEmpty());
+        QVERIFY(!f.dialogs.messages().isEmpty());
+        for (const ui::MessageRequest& box : f.dialogs.messages())
+            QCOMPARE(box.text, engineMessage);
+        QVERIFY(picker.isVisible());
+        QCOMPARE(picker.Query_SP.state(), dataset::Dataset::State::Insert);
+        QCOMPARE(picker.Query_SP.field("BM").asString(), QStringLiteral("01"));
+        QCOMPARE(f.lineCodes(), QStringList{});
+
+        setCell("BM", "07");
+        f.dialogs.clear();
+        run("7");
+        const bool picks = command == "double click" || command == "+";
+        // A pick closes the picker, which asks about the unsaved edit.
+        QCOMPARE(f.dialogs.texts(), picks ? QStringList{masterdata::kSaveQuestion} : QStringList{});
+        QCOMPARE(f.stored("select mc from bm_sp where bm='07'"), QStringLiteral("花束二"));
+        if (command == "double click")
+            QCOMPARE(f.lineCodes(), QStringList{"03"});
+        else if (command == "+")
+            QCOMPARE(f.lineCodes(), QStringList{"07"});
+        else if (command == "category")
+            QCOMPARE(f.listed(), (QStringList{"02", "04"}));
+        else
+            QCOMPARE(f.listed(), QStringList{"07"});
+        QCOMPARE(picker.isVisible(), !picks);
+        picker.close();
+    }
+
     void fullPickerExportsItsList() {
         PickerFixture f;
         orders::TXZSP& picker = f.showPicker();

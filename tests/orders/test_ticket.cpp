@@ -2,9 +2,13 @@
 #include "text/Decimal.h"
 #include "text/Gbk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,17 +166,121 @@ private Q_SLOTS:
         QCOMPARE(orders::PadField(value, width, alignment), expected);
     }
 
+    // A ticket is a few dozen bytes wide and a few hundred lines long: a template that
+    // asks for more is refused with a message naming the bound, and nothing is built.
+    void templateBounds_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("refusal");  // a part of the message; empty: printed
+        const QString width = QString::number(orders::kMaxTicketFieldWidth);
+        const QString lines = QString::number(orders::kMaxTicketSectionLines);
+        const auto title = [](const QString& line) { return "[Title]\nCount=1\nT0=" + line + "\n"; };
+        QTest::newRow("width at the bound") << title("[id,255]") << "";
+        QTest::newRow("width one above") << title("[id,256]") << "“[id,256]”的宽度超过 " + width + " 字节";
+        QTest::newRow("width of a billion") << title("[id,1000000000]") << width + " 字节";
+        QTest::newRow("largest width a number holds") << title("[id,2147483647]") << width + " 字节";
+        QTest::newRow("width beyond any number") << title("[sl,99999999999]") << width + " 字节";
+        QTest::newRow("width with a plus sign") << title("[ss,+300]") << width + " 字节";
+        QTest::newRow("width on an unknown name") << title("[abc,100000]") << width + " 字节";
+        QTest::newRow("count at the bound") << "[Data]\nCount=" + lines + "\nD0=[spbm]\n" << "";
+        QTest::newRow("count one above") << "[Title]\nCount=1001\n" << "[Title] 节的行数 1001 超过 " + lines + " 行";
+        QTest::newRow("largest count a number holds") << "[Data]\nCount=2147483647\n" << "[Data] 节";
+        QTest::newRow("count in hexadecimal") << "[Footer]\nCount=0x7FFFFFFF\n" << "[Footer] 节";
+        QTest::newRow("count beyond any number") << "[footer]\nCount=99999999999\n" << "[Footer] 节";
+        QTest::newRow("count with a plus sign") << "[Data]\nCount=+5000\n" << "[Data] 节";
+        QTest::newRow("negative count prints nothing") << "[Data]\nCount=-2147483647\n" << "";
+        QString wide = "[Data]\nCount=1000\n";
+        for (int i = 0; i < 1000; ++i)
+            wide += QStringLiteral("D%1=[id,255][id,255][id,255][id,255][id,255]\n").arg(i);
+        QTest::newRow("ticket above a megabyte") << wide << "小票超过 " + QString::number(orders::kMaxTicketBytes) + " 字节";
+    }
+    void templateBounds() {
+        QFETCH(QString, content);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("xpjhl.piv");
+        writeTemplate(path, content);
+        OrderData order;
+        order.addLine("A1", "婚纱", Decimal::fromInt(1));
+        const ini::IniFile ticketTemplate(path, ini::IniFile::Encoding::Gbk);
+        QString message;
+        QByteArray ticket;
+        try {
+            ticket = orders::buildTicket(ticketTemplate, order.header.currentRecord(), order.lines, 0, "001",
+                                         QDateTime::currentDateTime());
+        } catch (const orders::TicketError& error) {
+            message = error.message();
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(message, QString());
+            QVERIFY(ticket.startsWith("\x1C\x26") && ticket.endsWith("\x1C\x2E"));
+        } else {
+            QVERIFY2(message.contains(refusal), qPrintable(message));
+            QVERIFY(message.contains("打印格式文件"));
+            QVERIFY(ticket.isEmpty());
+        }
+    }
+
     void portSettingAndWriting() {
         QCOMPARE(orders::ticketPortPath("/tmp/ticket.bin"), QStringLiteral("/tmp/ticket.bin"));
         const QString lpt = orders::ticketPortPath("LPT1");
         QVERIFY(lpt == "/dev/usb/lp0" || lpt == "/dev/lp0");
         QTemporaryDir dir;
         const QString port = dir.filePath("port.bin");
+        QFile standIn(port);  // a file standing in for the printer
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.close();
         orders::writeTicket(port, "\x1C\x26" "abc");
         QFile written(port);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("\x1C\x26" "abc"));
         QVERIFY_THROWS_EXCEPTION(orders::TicketError, orders::writeTicket(dir.filePath("no/such/port"), "x"));
+    }
+
+    // Only a port that is there is written: a device or a file standing in for one. A
+    // missing port is reported and never created; a folder or a pipe is no port.
+    void portMustExist_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");  // a part of the message; empty: written
+        QTest::newRow("missing") << "missing" << "端口不存在";
+        QTest::newRow("regular file") << "file" << "";
+        QTest::newRow("character device") << "device" << "";
+        QTest::newRow("folder") << "folder" << "不是打印设备";
+        QTest::newRow("pipe") << "pipe" << "不是打印设备";
+    }
+    void portMustExist() {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QString port = dir.filePath("lp0");
+        if (kind == "file") {
+            QFile file(port);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == "device") {
+            port = "/dev/null";
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("lp0"));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(port).constData(), 0600), 0);
+        }
+        QString message;
+        try {
+            orders::writeTicket(port, "\x1C\x26" "abc\r\n");
+        } catch (const orders::TicketError& error) {
+            message = error.message();
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(message, QString());
+        } else {
+            QVERIFY2(message.contains(refusal), qPrintable(message));
+            QVERIFY(message.contains(port));
+        }
+        if (kind == "missing")
+            QVERIFY(!QFileInfo::exists(port));
+        if (kind == "file") {
+            QFile written(port);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), QByteArray("\x1C\x26" "abc\r\n"));
+        }
     }
 };
 
