@@ -12,6 +12,7 @@
 #include "shell/DataModule.h"
 #include "sql/Dialect.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -157,7 +158,7 @@ void TXZSP::showFor(Txsd* orderWindow) {
     orderWindow_ = orderWindow;
     if (orderWindow) {
         move(orderWindow->mapToGlobal(QPoint(0, 0)));
-        resize(orderWindow->size());
+        ui::fitOnScreen(this, orderWindow->size());  // a top-level window with a frame of its own
     }
     show();
     raise();

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace shell {
 namespace {
@@ -377,17 +378,31 @@ QWidget* Tform1::openChildWindow(const QString& code) {
             return nullptr;
         auto* child = new ChildFrame;
         child->setAttribute(Qt::WA_DeleteOnClose);
-        child->setWidget(factory.value()(*this));
+        QWidget* window = factory.value()(*this);
+        const QSize wanted = window->size();  // what the window asked for when it was made
+        child->setWidget(window);
         child->closed = [this, code] { childWindows_.remove(code); };
         MDIClient->addSubWindow(child);
+        child->resize(wanted.boundedTo(MDIClient->viewport()->size()));
         childWindows_.insert(code, child);
         frame = child;
     }
     frame->show();
+    keepInWorkArea(frame);
     frame->widget()->show();
     MDIClient->setActiveSubWindow(frame);
     frame->raise();
     return frame->widget();
+}
+
+// A window placed beyond the work area's right or bottom edge (the area places new
+// windows one below the other) moves back inside it.
+void Tform1::keepInWorkArea(QMdiSubWindow* frame) {
+    const QSize area = MDIClient->viewport()->size();
+    QPoint topLeft = frame->pos();
+    topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, area.width() - frame->width())));
+    topLeft.setY(std::clamp(topLeft.y(), 0, std::max(0, area.height() - frame->height())));
+    frame->move(topLeft);
 }
 
 void Tform1::addToolWindow(const QString& className, QWidget* window) {

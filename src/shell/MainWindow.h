@@ -136,6 +136,7 @@ private:
     void connectCommands();
     bool childWindowsAgreeToClose();
     bool closeWorkingWindows();
+    void keepInWorkArea(QMdiSubWindow* frame);
     QString backupFolderForDialog();
     void backUpOnExit();
     void backUpWeekday();

@@ -4,6 +4,7 @@
 #include "shell/Password.h"
 #include "shell/WindowSupport.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenFit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ QLineEdit* Tggmm::addPasswordField(QFormLayout* form, const char* name, const QS
 void Tggmm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     setWindowTitle(QStringLiteral("修改密码 :") + dm_.OperatorName);
+    setMinimumWidth(ui::captionWidth(this, windowTitle()));
     centreOn(this, parentWidget());
 }
 

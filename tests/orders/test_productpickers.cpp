@@ -5,6 +5,7 @@
 #include "orders/xsp.h"
 #include "orders/xsp_x.h"
 #include "shell/AppInfo.h"
+#include "ui/ScreenFit.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -107,6 +108,15 @@ private Q_SLOTS:
             titles << picker.DBGridEh1->model()->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"商品编码", "商品名称", "单位", "价格", "押金", "租金", "库存数量", "借出数量",
                                       "简拼", "类别"}));
+    }
+
+    // The picker takes the order window's place, but its own frame too stays on the screen.
+    void fullPickerFitsTheScreen() {
+        PickerFixture f;
+        f.window->resize(1360, 700);
+        orders::TXZSP& picker = f.showPicker();
+        const QRect free = picker.screen()->availableGeometry();
+        QVERIFY(free.contains(QRect(picker.pos(), picker.size() + ui::kFrameAllowance)));
     }
 
     // The filter keeps the rows whose code, name or pinyin contains the text, taken literally.

@@ -358,27 +358,59 @@ private Q_SLOTS:
     void registeredCommandsOpenTheirWindows_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("windowClass");
-        QTest::newRow("rental orders") << "CZGH" << "orders::Txsd";
-        QTest::newRow("company") << "JC_GSXX" << "masterdata::TBM_GSXX";
-        QTest::newRow("employees") << "JC_YG" << "masterdata::TBM_YG";
-        QTest::newRow("categories") << "JC_SPLB" << "masterdata::TBM_SPLB";
-        QTest::newRow("products") << "JC_SP" << "masterdata::TFormSP";
+        QTest::addColumn<int>("leastWidth");
+        QTest::newRow("rental orders") << "CZGH" << "orders::Txsd" << 1000;
+        QTest::newRow("company") << "JC_GSXX" << "masterdata::TBM_GSXX" << 0;
+        QTest::newRow("employees") << "JC_YG" << "masterdata::TBM_YG" << 600;
+        QTest::newRow("categories") << "JC_SPLB" << "masterdata::TBM_SPLB" << 600;
+        QTest::newRow("products") << "JC_SP" << "masterdata::TFormSP" << 900;
     }
     void registeredCommandsOpenTheirWindows() {
         QFETCH(QString, code);
         QFETCH(QString, windowClass);
+        QFETCH(int, leastWidth);
         ProgramFixture fixture;
         ScriptedDialogs dialogs;
         shell::Tform1 frame(fixture.dm(), alreadyLoggedIn);
         shell::createLongLivedWindows(frame);
         shell::registerWorkingWindows(frame);
         QVERIFY(frame.command(code)->isEnabled());
+        frame.resize(1366, 740);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
         frame.runCommand(code);
         QWidget* window = frame.childWindow(code);
         QVERIFY(window);
         QCOMPARE(QString::fromLatin1(window->metaObject()->className()), windowClass);
+        // The window shows its content and lies inside the work area.
+        const QWidget* area = frame.MDIClient->viewport();
+        const QWidget* windowFrame = window->parentWidget();
+        QVERIFY2(QRect(QPoint(0, 0), area->size()).contains(windowFrame->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(windowFrame->x()).arg(windowFrame->y())
+                                .arg(windowFrame->width()).arg(windowFrame->height())));
+        QVERIFY(window->width() >= std::min(window->sizeHint().width(), area->width() - 20));
+        QVERIFY(window->height() >= std::min(window->sizeHint().height(), area->height() - 40));
+        QVERIFY2(window->width() >= std::min(leastWidth, area->width() - 30), qPrintable(QString::number(window->width())));
         frame.runCommand(code);
         QCOMPARE(frame.childWindow(code), window);  // one window per command
+    }
+
+    // A window placed by the area beyond its edges moves back inside, each one in turn.
+    void workingWindowsStayInsideTheWorkArea() {
+        ProgramFixture fixture;
+        ScriptedDialogs dialogs;
+        shell::Tform1 frame(fixture.dm(), alreadyLoggedIn);
+        shell::createLongLivedWindows(frame);
+        shell::registerWorkingWindows(frame);
+        frame.resize(1366, 740);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QRect area(QPoint(0, 0), frame.MDIClient->viewport()->size());
+        for (const char* code : {"JC_SPLB", "JC_YG", "JC_GSXX", "JC_SP", "CZGH"}) {
+            frame.runCommand(QLatin1String(code));
+            const QWidget* windowFrame = frame.childWindow(QLatin1String(code))->parentWidget();
+            QVERIFY2(area.contains(windowFrame->geometry()), code);
+        }
     }
 
     void maintenanceWindowsShowWithoutBlocking() {

@@ -1,4 +1,5 @@
 #include "ui/Dialogs.h"
+#include "ui/ScreenFit.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -41,13 +42,8 @@ void makeRoomForTheCaption(QMessageBox& box, const QString& caption) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid)
         return;
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    // The title bar's icon and buttons take about this much beside the text.
-    constexpr int kTitleBarControls = 140;
-    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarControls;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    grid->addItem(new QSpacerItem(captionWidth(&box, caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 class QtDialogService : public DialogService {

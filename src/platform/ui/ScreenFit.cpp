@@ -1,10 +1,19 @@
 #include "ui/ScreenFit.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 namespace ui {
+
+int captionWidth(const QWidget* window, const QString& caption) {
+    // The title bar's icon and buttons take about this much beside the text.
+    constexpr int kTitleBarControls = 140;
+    QFont titleFont = window->font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarControls;
+}
 
 QSize fittedSize(QSize wanted, QSize area) {
     return wanted.boundedTo(area - kFrameAllowance).expandedTo(QSize(1, 1));
