@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace masterdata {
 
@@ -105,6 +106,11 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     }
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     moveToNextCell();
+}
+
+int DataGrid::widthForAllColumns() const {
+    return verticalHeader()->sizeHint().width() + horizontalHeader()->length() + 2 * frameWidth()
+           + verticalScrollBar()->sizeHint().width();
 }
 
 } // namespace masterdata

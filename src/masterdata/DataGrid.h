@@ -29,6 +29,9 @@ public:
     // Writes what the open cell editor holds and closes it, as leaving the cell does;
     // nothing when no editor is open.
     void finishEditing();
+    // The width that shows every column side by side: row numbers, columns, frame and
+    // the room of a vertical scroll bar.
+    int widthForAllColumns() const;
 
     using QTableView::edit;
 

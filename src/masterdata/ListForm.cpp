@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace masterdata {
 
@@ -59,7 +60,9 @@ void ListForm::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(DBGridEh1, 1);
-    resize(720, 480);
+    // Wide enough to show every column; the work area bounds it.
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(720, DBGridEh1->widthForAllColumns() + margins.left() + margins.right()), 480);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &ListForm::SpeedButton1Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &ListForm::SpeedButton5Click);
