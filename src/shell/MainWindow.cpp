@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -383,7 +384,7 @@ QWidget* Tform1::openChildWindow(const QString& code) {
         child->setWidget(window);
         child->closed = [this, code] { childWindows_.remove(code); };
         MDIClient->addSubWindow(child);
-        child->resize(wanted.boundedTo(MDIClient->viewport()->size()));
+        child->resize((wanted + frameAround(child)).boundedTo(MDIClient->viewport()->size()));
         childWindows_.insert(code, child);
         frame = child;
     }
@@ -393,6 +394,15 @@ QWidget* Tform1::openChildWindow(const QString& code) {
     MDIClient->setActiveSubWindow(frame);
     frame->raise();
     return frame->widget();
+}
+
+// What the frame of a working window adds around the window: its borders and title bar.
+QSize Tform1::frameAround(const QMdiSubWindow* frame) {
+    const QStyle* style = frame->style();
+    QStyleOptionTitleBar title;
+    title.initFrom(frame);
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    return {2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &title, frame) + border};
 }
 
 // A window placed beyond the work area's right or bottom edge (the area places new

@@ -137,6 +137,7 @@ private:
     bool childWindowsAgreeToClose();
     bool closeWorkingWindows();
     void keepInWorkArea(QMdiSubWindow* frame);
+    static QSize frameAround(const QMdiSubWindow* frame);
     QString backupFolderForDialog();
     void backUpOnExit();
     void backUpWeekday();
