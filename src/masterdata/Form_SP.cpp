@@ -94,6 +94,7 @@ void TFormSP::buildControls() {
                                | QAbstractItemView::AnyKeyPressed);
     DBGridEh1->setDataset(&Query_SP);
     DBGridEh1->datasetModel()->setColumnEditable(QStringLiteral("JCSL"), false);
+    DBGridEh1->datasetModel()->hideColumn(QStringLiteral("TXM"));  // exported and printed all the same
 
     Panel4 = new QFrame(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));

@@ -24,7 +24,6 @@ void setUpProductColumns(dataset::Dataset& products) {
     };
     for (const Caption& caption : captions)
         products.addColumn(QLatin1String(caption.name)).setDisplayLabel(QString::fromUtf8(caption.label));
-    products.column("TXM").setVisible(false);
     products.column("TP").setVisible(false);
     for (const char* money : {"CBJ", "YJ", "ZJ"})
         products.column(QLatin1String(money)).setDisplayFormat(QStringLiteral("#0.00"));

@@ -27,8 +27,9 @@ inline const QString kProductInUseText =
 // are hierarchical by prefix.
 QString productListStatement(const QString& category);
 
-// Declares the columns of BM_SP in grid order with their captions and formats; TXM
-// and TP stay hidden. Call before the first open.
+// Declares the columns of BM_SP in grid order with their captions and formats; TP
+// stays hidden (the grid of the products window hides TXM as well, which export and
+// print carry). Call before the first open.
 void setUpProductColumns(dataset::Dataset& products);
 
 // Shows only the loaded rows whose code, name or pinyin contains the text, ignoring

@@ -1,5 +1,6 @@
 #include "orders/xsp.h"
 
+#include "dataset/DatasetModel.h"
 #include "masterdata/DBNavigator.h"
 #include "masterdata/DataGrid.h"
 #include "masterdata/FormHelpers.h"
@@ -55,7 +56,6 @@ void setUpColumns(dataset::Dataset& products) {
     };
     for (const Caption& caption : captions)
         products.addColumn(QLatin1String(caption.name)).setDisplayLabel(QString::fromUtf8(caption.label));
-    products.column("TXM").setVisible(false);
     for (const char* money : {"CBJ", "YJ", "ZJ"})
         products.column(QLatin1String(money)).setDisplayFormat(QStringLiteral("#0.00"));
 }
@@ -126,6 +126,7 @@ void TXZSP::buildControls() {
     DBGridEh1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     DBGridEh1->setDataset(&Query_SP);
+    DBGridEh1->datasetModel()->hideColumn(QStringLiteral("TXM"));  // exported all the same
 
     auto* toolbar = new QHBoxLayout;
     for (QToolButton* button : {SpeedButton5, SpeedButton4, SpeedButton1})

@@ -6,6 +6,8 @@
 #include "masterdata/ListSaving.h"
 #include "masterdata/PictureView.h"
 #include "masterdata/ProductList.h"
+#include "platform/PdfReader.h"
+#include "platform/XlsxReader.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -52,6 +54,7 @@ private slots:
     void regenerationVisitsOnlyTheFilteredRows();
     void regenerationFailurePartWayKeepsTheRowsDone();
     void exportAsksWhereToSaveTheList();
+    void exportAndPrintCarryTheColumnTheGridHides();
     void previewShowsTheRowsPicture();
     void doubleClickOpensThePictureWindowAndKeepsTheRow();
     void rowThatCannotBeWrittenStaysInEdit_data();
@@ -432,6 +435,31 @@ void TestProductsWindow::exportAsksWhereToSaveTheList() {
     QCOMPARE(dialogs_->fileRequests().first().kind, ui::FileRequest::Kind::Save);
     QVERIFY(dialogs_->fileRequests().first().proposedName.startsWith("商品资料"));
     QVERIFY(dialogs_->messages().isEmpty());
+}
+
+// 附加特性 (TXM) is hidden in the grid only: the exported sheet and the printed list carry it.
+void TestProductsWindow::exportAndPrintCarryTheColumnTheGridHides() {
+    fixture_->execute("update BM_SP set TXM='6901XYZ' where BM='P1'");
+    TFormSP& window = openWindow();
+    QCOMPARE(window.DBGridEh1->datasetModel()->modelColumn("TXM"), -1);
+
+    const QString sheet = fixture_->path("products.xlsx");
+    dialogs_->chooseNext(sheet);
+    window.SpeedButton4->click();
+    const XlsxReader workbook(sheet);
+    QVERIFY(workbook.isValid());
+    QStringList cells;
+    for (const char column : QByteArray("ABCDEFGHIJKLM"))
+        for (int row = 1; row <= 4; ++row)
+            cells << workbook.value(QStringLiteral("%1%2").arg(QLatin1Char(column)).arg(row));
+    QVERIFY(cells.contains("附加特性"));
+    QVERIFY(cells.contains("6901XYZ"));
+
+    const QString pdf = fixture_->path("products.pdf");
+    fixture_->dm().frPrintTable_Public.setPdfTarget(pdf);
+    window.SpeedButton3->click();
+    const QString printed = PdfReader(pdf).text(1);
+    QVERIFY2(printed.contains("附加特性") && printed.contains("6901XYZ"), qPrintable(printed.left(300)));
 }
 
 void TestProductsWindow::previewShowsTheRowsPicture() {

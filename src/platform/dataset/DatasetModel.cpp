@@ -52,7 +52,7 @@ void DatasetModel::rebuildColumns() {
     if (!dataset_)
         return;
     for (int c = 0; c < dataset_->columnCount(); ++c)
-        if (dataset_->column(c).isVisible())
+        if (dataset_->column(c).isVisible() && !hidden_.contains(dataset_->column(c).name().toUpper()))
             columns_.push_back(c);
 }
 
@@ -148,6 +148,13 @@ void DatasetModel::setColumnEditable(const QString& column, bool editable) {
         notEditable_.remove(column.toUpper());
     else
         notEditable_.insert(column.toUpper());
+}
+
+void DatasetModel::hideColumn(const QString& column) {
+    beginResetModel();
+    hidden_.insert(column.toUpper());
+    rebuildColumns();
+    endResetModel();
 }
 
 void DatasetModel::setFooter(const QString& column, const Footer& footer) {

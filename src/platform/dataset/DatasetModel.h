@@ -56,6 +56,9 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
     void setColumnEditable(const QString& column, bool editable);
+    // A column this grid does not show, while the dataset keeps it visible for its
+    // export and print.
+    void hideColumn(const QString& column);
 
     // Footers by dataset column name; computed when asked, over the rows shown.
     void setFooter(const QString& column, const Footer& footer);
@@ -88,6 +91,7 @@ private:
     int rows_ = 0;              // the row count the views were last told
     bool readOnly_ = false;
     QSet<QString> notEditable_;            // upper-case names
+    QSet<QString> hidden_;                 // upper-case names
     QHash<QString, Footer> footers_;       // upper-case names
     mutable QHash<int, QString> footerTexts_;  // by model column, until the values change
     QPointer<QItemSelectionModel> selection_;
