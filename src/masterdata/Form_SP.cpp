@@ -203,8 +203,10 @@ void TFormSP::Query_SPAfterInsert(dataset::Dataset& products) {
     list_.mark();
 }
 
+// Lines name the product by the code stored, not by a code typed over it but not yet written.
 bool TFormSP::Query_SPBeforeDelete(dataset::Dataset& products) {
-    if (productUseCount(query_ls, products.field(QStringLiteral("BM")).asString()) > 0) {
+    const QString storedCode = products.field(QStringLiteral("BM")).valueBeforeEditing().toString();
+    if (productUseCount(query_ls, storedCode) > 0) {
         ui::warn(this, kProductInUseText, QStringLiteral("提示："));
         return false;
     }

@@ -43,6 +43,7 @@ private slots:
     void insertUnderACategoryTakesItsCode();
     void insertUnderTheRootAsksForACategory();
     void deleteIsRefusedForAProductInAnOrder();
+    void deleteCountsTheStoredCodeNotATypedOne();
     void deleteRemovesAnUnusedProductAtOnce();
     void saveWritesTheEditedRow();
     void saveFailsOnADuplicateCode();
@@ -265,6 +266,19 @@ void TestProductsWindow::deleteIsRefusedForAProductInAnOrder() {
     QCOMPARE(window.Query_SP.field("BM").asString(), QString("P2"));
     QCOMPARE(fixture_->scalar("select count(*) from BM_SP where BM='P2'").toInt(), 1);
     QVERIFY(!window.isMarked());
+}
+
+// A used product's code typed over but not yet stored still names the lines of its
+// orders: the product stays.
+void TestProductsWindow::deleteCountsTheStoredCodeNotATypedOne() {
+    fixture_->execute("insert into XSD_MX(ID,SPBM,SL) values ('2025010100100001','P2',1)");
+    TFormSP& window = openWindow();
+    QVERIFY(window.Query_SP.locate("BM", "P2"));
+    setCell("BM", "P9");
+    QCOMPARE(window.Query_SP.state(), dataset::Dataset::State::Edit);
+    clickNavigator("nbDelete");
+    QCOMPARE(dialogs_->lastText(), QString("当前商品在出租、归还单使用过，无法删除！"));
+    QCOMPARE(fixture_->scalar("select count(*) from BM_SP where BM='P2'").toInt(), 1);
 }
 
 void TestProductsWindow::deleteRemovesAnUnusedProductAtOnce() {

@@ -137,11 +137,12 @@ QDate Record::date(int column) const {
     return dateTime(column).date();
 }
 
-QVariant Record::value(int column) const {
-    if (isNull(column))
+namespace {
+
+QVariant valueOfCell(StoreKind kind, const Cell& cell) {
+    if (std::holds_alternative<std::monostate>(cell))
         return QVariant();
-    const Cell cell = dataset_->stores_[column]->get(slot_);
-    switch (dataset_->kindOf(column)) {
+    switch (kind) {
     case StoreKind::Text:
         return std::get<QString>(cell);
     case StoreKind::Decimal:
@@ -158,6 +159,14 @@ QVariant Record::value(int column) const {
     }
     }
     return QVariant();
+}
+
+} // namespace
+
+QVariant Record::value(int column) const {
+    if (isNull(column))
+        return QVariant();
+    return valueOfCell(dataset_->kindOf(column), dataset_->stores_[column]->get(slot_));
 }
 
 // --- Field
@@ -183,6 +192,12 @@ qint64 Field::asInteger() const { return record().toInteger(column_); }
 QDate Field::asDate() const { return record().date(column_); }
 QDateTime Field::asDateTime() const { return record().dateTime(column_); }
 QVariant Field::value() const { return record().value(column_); }
+
+QVariant Field::valueBeforeEditing() const {
+    if (dataset_->state() != Dataset::State::Edit || dataset_->editBefore_.empty())
+        return dataset_->state() == Dataset::State::Insert ? QVariant() : value();
+    return valueOfCell(dataset_->kindOf(column_), dataset_->editBefore_[column_]);
+}
 QString Field::displayText() const { return record().displayText(column_); }
 
 void Field::setValue(const QVariant& value) {

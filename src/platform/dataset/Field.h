@@ -72,6 +72,9 @@ public:
     QDateTime asDateTime() const;
     QVariant value() const;
     QString displayText() const;
+    // The value the row held before it was put into editing (what the table holds for
+    // a row already written); null for a new row, the value itself in browse state.
+    QVariant valueBeforeEditing() const;
 
     void setValue(const QVariant& value);
     void setValue(const QString& text);
