@@ -44,6 +44,7 @@ TFormSP::TFormSP(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm),
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
+    events.beforePost = &requireProductCode;
     events.beforeDelete = [this](dataset::Dataset& products) { return Query_SPBeforeDelete(products); };
     events.afterDelete = [this](dataset::Dataset&) { list_.mark(); };
     events.fieldChanged = [this](dataset::Field) { list_.mark(); };

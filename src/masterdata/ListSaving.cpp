@@ -23,6 +23,9 @@ void EditableList::dropUnsaved() {
 bool saveWithMessages(QWidget* form, EditableList& list) {
     try {
         list.save();
+    } catch (const RowRefused& refusal) {
+        ui::warn(form, refusal.message());
+        return false;
     } catch (const sql::Error&) {
         ui::warn(form, kSaveFailedText);
         return false;
@@ -51,6 +54,9 @@ bool confirmClose(QWidget* form, EditableList& list) {
         try {
             list.save();
             return true;
+        } catch (const RowRefused& refusal) {
+            ui::warn(form, refusal.message());
+            return false;
         } catch (const sql::Error&) {
             ui::warn(form, kSaveFailedText);
             return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/Error.h"
+
 #include <QString>
 #include <functional>
 
@@ -17,6 +19,13 @@ namespace masterdata {
 
 inline const QString kSaveFailedText = QStringLiteral("编码存在重复无法保存，请删除重复后重试");
 inline const QString kSaveQuestion = QStringLiteral("当前还没有保存，是否现在保存？");
+
+// A row that a list's own rule refuses to write (a product without a code), thrown from
+// the row's post; it is told to the operator in its own words, and the row stays in edit.
+class RowRefused : public sql::Error {
+public:
+    using sql::Error::Error;
+};
 
 class EditableList {
 public:

@@ -1,6 +1,7 @@
 #include "masterdata/ProductList.h"
 
 #include "dataset/Dataset.h"
+#include "masterdata/ListSaving.h"
 #include "masterdata/Pinyin.h"
 #include "shell/DataModule.h"
 #include "sql/Dialect.h"
@@ -27,6 +28,12 @@ void setUpProductColumns(dataset::Dataset& products) {
     products.column("TP").setVisible(false);
     for (const char* money : {"CBJ", "YJ", "ZJ"})
         products.column(QLatin1String(money)).setDisplayFormat(QStringLiteral("#0.00"));
+}
+
+bool requireProductCode(dataset::Dataset& products) {
+    if (products.field(QStringLiteral("BM")).asString().trimmed().isEmpty())
+        throw RowRefused(QStringLiteral("商品编码不能为空，请输入商品编码，或按 Esc 放弃新增的商品！"));
+    return true;
 }
 
 void filterProducts(dataset::Dataset& products, const QString& text) {

@@ -27,6 +27,10 @@ inline const QString kProductInUseText =
 // are hierarchical by prefix.
 QString productListStatement(const QString& category);
 
+// Refuses to write a product row without a code (throws RowRefused): it could be
+// neither found nor picked. Set as the beforePost event of a product list.
+bool requireProductCode(dataset::Dataset& products);
+
 // Declares the columns of BM_SP in grid order with their captions and formats; TP
 // stays hidden (the grid of the products window hides TXM as well, which export and
 // print carry). Call before the first open.

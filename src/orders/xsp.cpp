@@ -78,6 +78,7 @@ TXZSP::TXZSP(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
+    events.beforePost = &masterdata::requireProductCode;
     events.beforeEdit = [this](dataset::Dataset&) {
         list_.mark();
         return true;

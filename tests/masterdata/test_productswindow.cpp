@@ -42,6 +42,7 @@ private slots:
     void filterStaysOnANewCategoryAndClears();
     void insertUnderACategoryTakesItsCode();
     void insertUnderTheRootAsksForACategory();
+    void productWithoutCodeIsNeverStored();
     void deleteIsRefusedForAProductInAnOrder();
     void deleteCountsTheStoredCodeNotATypedOne();
     void deleteRemovesAnUnusedProductAtOnce();
@@ -241,6 +242,30 @@ void TestProductsWindow::insertUnderACategoryTakesItsCode() {
     QCOMPARE(dialogs_->messages().last().icon, ui::Icon::None);
     QCOMPARE(fixture_->scalar("select LB from BM_SP where BM='P4'").toString(), QString("01"));
     QVERIFY(!window.isMarked());
+}
+
+// "+" under a category fills in the category only: leaving the row, saving, or the
+// closing question's Yes all refuse it with the reason, and nothing is stored.
+void TestProductsWindow::productWithoutCodeIsNeverStored() {
+    const QString refusal = QStringLiteral("商品编码不能为空，请输入商品编码，或按 Esc 放弃新增的商品！");
+    TFormSP& window = openWindow();
+    selectCategory("01");
+    clickNavigator("nbInsert");
+    setCell("MC", "无编码的婚纱");
+    clickNavigator("nbFirst");
+    QCOMPARE(dialogs_->lastText(), refusal);
+    QCOMPARE(window.Query_SP.state(), dataset::Dataset::State::Insert);
+    window.SpeedButton1->click();
+    QCOMPARE(dialogs_->lastText(), refusal);
+    dialogs_->answerNext(Button::Yes);
+    QVERIFY(!window.close());
+    QCOMPARE(dialogs_->lastText(), refusal);
+    QCOMPARE(fixture_->scalar("select count(*) from BM_SP where BM is null or BM=''").toInt(), 0);
+
+    setCell("BM", "P8");
+    window.SpeedButton1->click();
+    QCOMPARE(dialogs_->lastText(), QString("保存成功！"));
+    QCOMPARE(fixture_->scalar("select MC from BM_SP where BM='P8'").toString(), QString("无编码的婚纱"));
 }
 
 void TestProductsWindow::insertUnderTheRootAsksForACategory() {
