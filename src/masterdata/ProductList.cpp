@@ -81,17 +81,23 @@ private:
 
 void regeneratePinyin(shell::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited) {
     WriteTogether writes(*products.connection());
+    // Initials longer than the column keep what fits: a search matches on their start.
+    const int width = products.column(QStringLiteral("JP")).width();
+    bool regenerating = false;  // the row in edit is this run's, not the operator's
     try {
         for (int row = 0; row < products.recordCount(); ++row) {
             if (!products.moveTo(row))
                 break;
             products.edit();
-            products.field(QStringLiteral("JP")).setValue(PinyinInitials(dm, products.field(QStringLiteral("MC")).asString()));
+            regenerating = true;
+            const QString initials = PinyinInitials(dm, products.field(QStringLiteral("MC")).asString());
+            products.field(QStringLiteral("JP")).setValue(width > 0 ? initials.left(width) : initials);
             visited(row + 1);
         }
         products.first();
     } catch (const sql::Error&) {
-        products.cancel();
+        if (regenerating)
+            products.cancel();
         writes.commit();
         throw;
     }

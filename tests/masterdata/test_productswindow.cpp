@@ -55,6 +55,8 @@ private slots:
     void regenerationOverwritesEveryVisitedRow();
     void regenerationVisitsOnlyTheFilteredRows();
     void regenerationFailurePartWayKeepsTheRowsDone();
+    void regenerationCutsOverlongInitialsAndGoesOn();
+    void regenerationKeepsTheOperatorsPendingRow();
     void exportAsksWhereToSaveTheList();
     void exportAndPrintCarryTheColumnTheGridHides();
     void previewShowsTheRowsPicture();
@@ -445,8 +447,10 @@ void TestProductsWindow::regenerationVisitsOnlyTheFilteredRows() {
 }
 
 void TestProductsWindow::regenerationFailurePartWayKeepsTheRowsDone() {
-    fixture_->addProduct("P1B", QString(60, QLatin1Char('a')), 1, 1, 1, 0, "01");  // its code is too long for JP
+    fixture_->addProduct("P1B", QStringLiteral("拒绝"), 1, 1, 1, 0, "01");
     fixture_->execute("update BM_SP set JP='OLD' where LB='01'");
+    fixture_->connection().executeNative("CREATE TRIGGER refuse_p1b BEFORE UPDATE OF JP ON BM_SP WHEN new.BM='P1B' "
+                                         "BEGIN SELECT RAISE(ABORT, '字段“简拼”的内容超过 50 个字符'); END");
     TFormSP& window = openWindow();
     selectCategory("01");
     QCOMPARE(listedCodes(), QStringList({"P1", "P1B", "P2", "P3"}));
@@ -465,6 +469,36 @@ void TestProductsWindow::regenerationFailurePartWayKeepsTheRowsDone() {
     QVERIFY(!fixture_->connection().inTransaction());
     QVERIFY(window.isMarked());
     QCOMPARE(window.DBGridEh1->model()->rowCount(), 4);  // the grid follows the dataset again
+}
+
+// Initials longer than the 50 characters of the column keep their first 50, and every
+// product after them gets its initials too.
+void TestProductsWindow::regenerationCutsOverlongInitialsAndGoesOn() {
+    fixture_->addProduct("P1B", QString(60, QLatin1Char('a')), 1, 1, 1, 0, "01");
+    fixture_->execute("update BM_SP set JP='OLD' where LB='01'");
+    TFormSP& window = openWindow();
+    selectCategory("01");
+    dialogs_->answerNext(Button::Yes);
+    window.SpeedButton2->click();
+    QCOMPARE(dialogs_->messages().size(), 1);  // the question only
+    QCOMPARE(fixture_->scalar("select JP from BM_SP where BM='P1B'").toString(), QString(50, QLatin1Char('a')));
+    QCOMPARE(fixture_->scalar("select JP from BM_SP where BM='P3'").toString(), QString("XYLF"));
+}
+
+// The operator's new row that cannot be written stays in edit with what was typed when
+// the regeneration stops on it.
+void TestProductsWindow::regenerationKeepsTheOperatorsPendingRow() {
+    TFormSP& window = openWindow();
+    selectCategory("01");
+    clickNavigator("nbInsert");
+    setCell("BM", "P2");  // a code that is taken
+    setCell("MC", "重复的编码");
+    dialogs_->answerNext(Button::Yes);
+    window.SpeedButton2->click();
+    QCOMPARE(dialogs_->messages().size(), 2);
+    QCOMPARE(window.Query_SP.state(), dataset::Dataset::State::Insert);
+    QCOMPARE(window.Query_SP.field("MC").asString(), QString("重复的编码"));
+    QCOMPARE(fixture_->scalar("select count(*) from BM_SP where BM='P2'").toInt(), 1);
 }
 
 void TestProductsWindow::exportAsksWhereToSaveTheList() {
