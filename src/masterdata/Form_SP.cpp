@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace masterdata {
 namespace {
@@ -120,17 +121,21 @@ void TFormSP::buildControls() {
     buttons->addWidget(Label3);
     buttons->addWidget(CheckBox1);
 
+    constexpr int kTreeWidth = 180;
     auto* body = new QSplitter(Qt::Horizontal, this);
     body->addWidget(TV_LB);
     body->addWidget(DBGridEh1);
     body->addWidget(Panel4);
     body->setStretchFactor(1, 1);
-    body->setSizes({180, 600, 240});
+    body->setSizes({kTreeWidth, 600, 240});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(body, 1);
-    resize(1000, 600);
+    // Wide enough for the tree and every column of the list; the work area bounds it.
+    const QMargins margins = layout->contentsMargins();
+    const int listWidth = kTreeWidth + body->handleWidth() + DBGridEh1->widthForAllColumns();
+    resize(std::max(1000, listWidth + margins.left() + margins.right()), 600);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormSP::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormSP::SpeedButton2Click);
