@@ -380,7 +380,8 @@ QWidget* Tform1::openChildWindow(const QString& code) {
         auto* child = new ChildFrame;
         child->setAttribute(Qt::WA_DeleteOnClose);
         QWidget* window = factory.value()(*this);
-        const QSize wanted = window->size();  // what the window asked for when it was made
+        // The size the window asked for when it was made, else the one its content needs.
+        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
         child->setWidget(window);
         child->closed = [this, code] { childWindows_.remove(code); };
         MDIClient->addSubWindow(child);
