@@ -8,7 +8,7 @@
 #include "masterdata/Form_SP.h"
 #include "masterdata/Pinyin.h"
 #include "shell/AccountSet.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("data");
     shell::createAccountSet(dir.filePath("data/data.mdb"), true);
-    shell::TDM_CS dm(dir.path());
+    core::TDM_CS dm(dir.path());
     dm.openAccountSet();
     const QStringList names = productNames(products);
     addProducts(dm.ADOConnection1, names);

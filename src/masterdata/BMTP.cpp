@@ -2,7 +2,7 @@
 
 #include "masterdata/FormHelpers.h"
 #include "masterdata/PictureView.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 #include "ui/Dialogs.h"
 
@@ -30,7 +30,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* text) {
 
 } // namespace
 
-TBM_TP::TBM_TP(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), dm_(dm) {
+TBM_TP::TBM_TP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), dm_(dm) {
     setObjectName(QStringLiteral("BM_TP"));
     setWindowTitle(QStringLiteral("商品图片预览窗口"));
     BitBtn1 = makeButton(this, "BitBtn1", "选择图片");
@@ -58,7 +58,7 @@ TBM_TP::TBM_TP(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window)
     connect(BitBtn3, &QPushButton::clicked, this, &TBM_TP::BitBtn3Click);
 }
 
-TBM_TP& TBM_TP::instance(shell::TDM_CS& dm) {
+TBM_TP& TBM_TP::instance(core::TDM_CS& dm) {
     return windowOf<TBM_TP>(dm);
 }
 

@@ -6,7 +6,7 @@
 class QLabel;
 class QPushButton;
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -26,9 +26,9 @@ inline const QString kPictureCallerProducts = QStringLiteral("SP");
 class TBM_TP : public QWidget {
     Q_OBJECT
 public:
-    explicit TBM_TP(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit TBM_TP(core::TDM_CS& dm, QWidget* parent = nullptr);
 
-    static TBM_TP& instance(shell::TDM_CS& dm);
+    static TBM_TP& instance(core::TDM_CS& dm);
 
     // Sets PictureProductCode and PictureCaller, runs the on-show steps and shows the
     // window. The steps run on every request, also while the window is open, so the
@@ -62,7 +62,7 @@ private:
     void FormClose();
     bool storePicturePath();
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
 };
 
 } // namespace masterdata

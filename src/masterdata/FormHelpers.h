@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 
 class QLabel;
 class QToolButton;
@@ -26,12 +26,12 @@ void closeForm(QWidget* form);
 // The one window of a kind that lives beside a data module, made hidden on first use
 // and deleted with the data module (the picture window, the SQL tool).
 template <class Window>
-Window& windowOf(shell::TDM_CS& dm) {
-    static QHash<const shell::TDM_CS*, QPointer<Window>> windows;
+Window& windowOf(core::TDM_CS& dm) {
+    static QHash<const core::TDM_CS*, QPointer<Window>> windows;
     QPointer<Window>& window = windows[&dm];
     if (!window) {
         window = new Window(dm);
-        const shell::TDM_CS* key = &dm;
+        const core::TDM_CS* key = &dm;
         QObject::connect(&dm, &QObject::destroyed, window, [key] { delete windows.take(key); });
     }
     return *window;

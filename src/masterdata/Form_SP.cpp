@@ -9,7 +9,7 @@
 #include "masterdata/PictureView.h"
 #include "masterdata/ProductList.h"
 #include "reports/ExportPrint.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 
@@ -33,7 +33,7 @@ constexpr int kCodeRole = Qt::UserRole;
 
 } // namespace
 
-TFormSP::TFormSP(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), list_(Query_SP) {
+TFormSP::TFormSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), list_(Query_SP) {
     setObjectName(QStringLiteral("FormSP"));
     setWindowTitle(QStringLiteral("商品资料"));
     Query_SP.setObjectName(QStringLiteral("Query_SP"));

@@ -14,7 +14,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -31,7 +31,7 @@ class PictureView;
 class TFormSP : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormSP(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit TFormSP(core::TDM_CS& dm, QWidget* parent = nullptr);
     ~TFormSP() override;
 
     // The code of the chosen tree node; kAllCategories for the root.
@@ -82,7 +82,7 @@ private:
     bool Query_SPBeforeDelete(dataset::Dataset& products);
     void pictureStored(const QString& caller);
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
     EditableList list_;
     QString category_;
 };

@@ -4,7 +4,7 @@
 #include "masterdata/FormHelpers.h"
 #include "masterdata/PictureView.h"
 #include "masterdata/SQLForm.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
 #include "ui/EnterAsTab.h"
@@ -44,7 +44,7 @@ QToolButton* makePictureButton(QWidget* parent, const char* name, const char* ca
 
 } // namespace
 
-TBM_GSXX::TBM_GSXX(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+TBM_GSXX::TBM_GSXX(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
     setObjectName(QStringLiteral("BM_GSXX"));
     setWindowTitle(QStringLiteral("公司信息"));
     ADOQuery1.setObjectName(QStringLiteral("ADOQuery1"));

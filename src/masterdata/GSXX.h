@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -23,7 +23,7 @@ namespace masterdata {
 class TBM_GSXX : public QWidget {
     Q_OBJECT
 public:
-    explicit TBM_GSXX(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit TBM_GSXX(core::TDM_CS& dm, QWidget* parent = nullptr);
     ~TBM_GSXX() override;
 
     dataset::Dataset ADOQuery1;
@@ -66,7 +66,7 @@ private:
     bool FormKeyDown(QKeyEvent* key);
     void applyToMainWindow();
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
 };
 
 } // namespace masterdata

@@ -3,7 +3,7 @@
 #include "masterdata/DBNavigator.h"
 #include "masterdata/DataGrid.h"
 #include "masterdata/FormHelpers.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 
 namespace masterdata {
 
-ListForm::ListForm(shell::TDM_CS& dm, const Setup& setup, QWidget* parent) : QWidget(parent), list_(query_) {
+ListForm::ListForm(core::TDM_CS& dm, const Setup& setup, QWidget* parent) : QWidget(parent), list_(query_) {
     setObjectName(QLatin1String(setup.formName));
     setWindowTitle(QString::fromUtf8(setup.caption));
     query_.setObjectName(QLatin1String(setup.queryName));

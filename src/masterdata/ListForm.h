@@ -8,7 +8,7 @@
 
 class QToolButton;
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -40,7 +40,7 @@ public:
         QList<ListColumn> columns;
     };
 
-    ListForm(shell::TDM_CS& dm, const Setup& setup, QWidget* parent = nullptr);
+    ListForm(core::TDM_CS& dm, const Setup& setup, QWidget* parent = nullptr);
     ~ListForm() override;
 
     bool isMarked() const { return list_.isMarked(); }

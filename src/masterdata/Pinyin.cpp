@@ -1,6 +1,6 @@
 #include "masterdata/Pinyin.h"
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 #include "text/Gbk.h"
 
@@ -33,7 +33,7 @@ bool isOneCharacter(const QString& text) {
     return text.size() == 1 && text.at(0) != QChar(0) && text.at(0) != QChar::ReplacementCharacter;
 }
 
-char lookedUpInitial(shell::TDM_CS& dm, const QByteArray& character) {
+char lookedUpInitial(core::TDM_CS& dm, const QByteArray& character) {
     const QString text = text::fromGbk(character.left(2));
     if (!isOneCharacter(text))
         return 0;
@@ -58,13 +58,13 @@ char initialOfLevel1Code(int code) {
     return 0;
 }
 
-char PinyinInitialOf(shell::TDM_CS& dm, const QByteArray& character) {
+char PinyinInitialOf(core::TDM_CS& dm, const QByteArray& character) {
     if (const char letter = initialOfLevel1Code(characterCode(character)))
         return letter;
     return lookedUpInitial(dm, character);
 }
 
-QByteArray PinyinInitialsOfGbk(shell::TDM_CS& dm, const QByteArray& gbkText) {
+QByteArray PinyinInitialsOfGbk(core::TDM_CS& dm, const QByteArray& gbkText) {
     QByteArray initials;
     initials.reserve(gbkText.size());
     qsizetype position = 0;
@@ -85,7 +85,7 @@ QByteArray PinyinInitialsOfGbk(shell::TDM_CS& dm, const QByteArray& gbkText) {
     return initials;
 }
 
-QString PinyinInitials(shell::TDM_CS& dm, const QString& text) {
+QString PinyinInitials(core::TDM_CS& dm, const QString& text) {
     return text::fromGbk(PinyinInitialsOfGbk(dm, text::toGbk(text)));
 }
 

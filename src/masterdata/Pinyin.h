@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -21,14 +21,14 @@ char initialOfLevel1Code(int code);
 // level-1 ranges are looked up in BM_JP through the data module's scratch query SQL_3,
 // once per call: SQL_3 does not keep an earlier result across a call. Database errors
 // of the lookup reach the caller as sql::Error.
-char PinyinInitialOf(shell::TDM_CS& dm, const QByteArray& character);
+char PinyinInitialOf(core::TDM_CS& dm, const QByteArray& character);
 
 // The initials of a GBK text: ASCII bytes copied unchanged, every other byte taken
 // with the byte after it (0 after a last lone lead byte) as one character whose
 // letter, if any, is appended.
-QByteArray PinyinInitialsOfGbk(shell::TDM_CS& dm, const QByteArray& gbkText);
+QByteArray PinyinInitialsOfGbk(core::TDM_CS& dm, const QByteArray& gbkText);
 
 // The initials of a product name; characters GBK cannot encode leave no trace.
-QString PinyinInitials(shell::TDM_CS& dm, const QString& text);
+QString PinyinInitials(core::TDM_CS& dm, const QString& text);
 
 } // namespace masterdata

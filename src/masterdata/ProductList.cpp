@@ -3,7 +3,7 @@
 #include "dataset/Dataset.h"
 #include "masterdata/ListSaving.h"
 #include "masterdata/Pinyin.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 
 namespace masterdata {
@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-void regeneratePinyin(shell::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited) {
+void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited) {
     WriteTogether writes(*products.connection());
     // Initials longer than the column keep what fits: a search matches on their start.
     const int width = products.column(QStringLiteral("JP")).width();

@@ -7,7 +7,7 @@
 namespace dataset {
 class Dataset;
 }
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -52,6 +52,6 @@ int productUseCount(dataset::Dataset& scratch, const QString& productCode);
 // part-way drops this run's edit of the failing row (a row the operator was editing
 // before stays in edit), keeps (commits) the rows done so far and throws the data
 // layer's sql::Error.
-void regeneratePinyin(shell::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited);
+void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited);
 
 } // namespace masterdata

@@ -10,7 +10,7 @@ namespace masterdata {
 class TBM_SPLB : public ListForm {
     Q_OBJECT
 public:
-    explicit TBM_SPLB(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit TBM_SPLB(core::TDM_CS& dm, QWidget* parent = nullptr);
 
     dataset::Dataset& Query_SPLB;
 };

@@ -2,7 +2,7 @@
 
 #include "masterdata/FormHelpers.h"
 #include "masterdata/SqlAnalysis.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
 
@@ -27,7 +27,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* text) {
 
 } // namespace
 
-TSQL_YJ::TSQL_YJ(shell::TDM_CS& dm, QWidget* parent)
+TSQL_YJ::TSQL_YJ(core::TDM_CS& dm, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm) {
     setObjectName(QStringLiteral("SQL_YJ"));
     setWindowTitle(QStringLiteral("数据分析工具"));
@@ -74,7 +74,7 @@ TSQL_YJ::TSQL_YJ(shell::TDM_CS& dm, QWidget* parent)
     ui::previewKeys(this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
 }
 
-TSQL_YJ& TSQL_YJ::instance(shell::TDM_CS& dm) {
+TSQL_YJ& TSQL_YJ::instance(core::TDM_CS& dm) {
     return windowOf<TSQL_YJ>(dm);
 }
 

@@ -9,7 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -22,9 +22,9 @@ namespace masterdata {
 class TSQL_YJ : public QWidget {
     Q_OBJECT
 public:
-    explicit TSQL_YJ(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit TSQL_YJ(core::TDM_CS& dm, QWidget* parent = nullptr);
 
-    static TSQL_YJ& instance(shell::TDM_CS& dm);
+    static TSQL_YJ& instance(core::TDM_CS& dm);
 
     // The file Open chose or the first Save named; empty at first.
     const QString& fileName() const { return fileName_; }
@@ -51,7 +51,7 @@ private:
     bool FormKeyDown(QKeyEvent* key);
     QString chooseTextFile(ui::FileRequest::Kind kind, const QString& caption);
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
     QString fileName_;
 };
 

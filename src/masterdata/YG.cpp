@@ -2,7 +2,7 @@
 
 namespace masterdata {
 
-TBM_YG::TBM_YG(shell::TDM_CS& dm, QWidget* parent)
+TBM_YG::TBM_YG(core::TDM_CS& dm, QWidget* parent)
     : ListForm(dm,
                {"BM_YG",
                 "员工资料",

@@ -9,7 +9,7 @@ namespace masterdata {
 class TBM_YG : public ListForm {
     Q_OBJECT
 public:
-    explicit TBM_YG(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit TBM_YG(core::TDM_CS& dm, QWidget* parent = nullptr);
 
     dataset::Dataset& Query_YG;
 };

@@ -15,8 +15,8 @@
 #include "orders/UnsavedChanges.h"
 #include "orders/xsp.h"
 #include "orders/xsp_x.h"
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
@@ -123,13 +123,13 @@ struct Txsd::Binding {
     Kind kind;
 };
 
-Txsd* Txsd::create(shell::TDM_CS& dm, QWidget* parent) {
+Txsd* Txsd::create(core::TDM_CS& dm, QWidget* parent) {
     auto* window = new Txsd(dm, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
 }
 
-Txsd::Txsd(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), order_(dm) {
+Txsd::Txsd(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), order_(dm) {
     setObjectName(QStringLiteral("Txsd"));
     setWindowTitle(QStringLiteral("出租、归还单"));
     order_.setDialogParent(this);
@@ -519,7 +519,7 @@ void Txsd::bindHeader() {
 }
 
 void Txsd::FormCreate() {
-    shell::Settings& settings = dm_.settings();
+    core::Settings& settings = dm_.settings();
     CheckBox1->setChecked(settings.printWithoutPreview());
     CheckBox2->setChecked(settings.printAfterPayment());
     CheckBox_XP->setChecked(settings.useTicketFormat());  // checks the ticket template
@@ -687,7 +687,7 @@ void Txsd::fillHandlers() {
     }
     if (names.isEmpty() || operatorName.isEmpty()) {
         showHeader();
-        ui::notify(this, QStringLiteral("请在“基础资料-员工资料”中输入至少一个有姓名的员工"), shell::kApplicationTitle);
+        ui::notify(this, QStringLiteral("请在“基础资料-员工资料”中输入至少一个有姓名的员工"), core::kApplicationTitle);
         return;
     }
     writeHeader(QStringLiteral("JBR"), operatorName);

@@ -22,7 +22,7 @@ namespace masterdata {
 class DBNavigator;
 class PictureView;
 }
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -42,9 +42,9 @@ class Txsd : public QWidget {
     Q_OBJECT
 public:
     // The window of the command "CZGH" ("出租、归还"), destroyed when it closes.
-    static Txsd* create(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    static Txsd* create(core::TDM_CS& dm, QWidget* parent = nullptr);
 
-    explicit Txsd(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit Txsd(core::TDM_CS& dm, QWidget* parent = nullptr);
     ~Txsd() override;
 
     RentalOrder& order() { return order_; }
@@ -174,7 +174,7 @@ private:
     void fillHandlers();
     bool askToSaveOrder();
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
     RentalOrder order_;
     std::vector<Binding> bindings_;
     bool showingHeader_ = false;

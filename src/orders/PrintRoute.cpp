@@ -3,13 +3,13 @@
 #include "ini/IniFile.h"
 #include "orders/RentalOrder.h"
 #include "orders/Ticket.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 
 #include <QFileInfo>
 
 namespace orders {
 
-QString ticketTemplatePath(const shell::TDM_CS& dm) {
+QString ticketTemplatePath(const core::TDM_CS& dm) {
     return dm.programPath(QStringLiteral("PrintFormat/xpjhl.piv"));
 }
 
@@ -17,7 +17,7 @@ QString missingTicketTemplateText(const QString& path) {
     return QStringLiteral("打印格式文件") + path + QStringLiteral("不存在！");
 }
 
-void printTicket(shell::TDM_CS& dm, const RentalOrder& order, const QDateTime& now) {
+void printTicket(core::TDM_CS& dm, const RentalOrder& order, const QDateTime& now) {
     const QString path = ticketTemplatePath(dm);
     if (!QFileInfo(path).isFile())
         throw TicketError(missingTicketTemplateText(path));

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -18,7 +18,7 @@ inline const QString kPagePrintingUnavailable =
     QStringLiteral("单据的页面打印功能暂未提供，本次没有打印。需要打印时请勾选“使用小票打印格式”打印小票。");
 
 // PrintFormat/xpjhl.piv below the program directory.
-QString ticketTemplatePath(const shell::TDM_CS& dm);
+QString ticketTemplatePath(const core::TDM_CS& dm);
 // The warning when the ticket option is ticked without the template file.
 QString missingTicketTemplateText(const QString& path);
 
@@ -26,6 +26,6 @@ QString missingTicketTemplateText(const QString& path);
 // the settings ([xsd] port, "LPT1" by default). Title lines read the line under the
 // cursor. Throws TicketError with the operator's message when the template is missing,
 // a width is no whole number or the port cannot be written.
-void printTicket(shell::TDM_CS& dm, const RentalOrder& order, const QDateTime& now);
+void printTicket(core::TDM_CS& dm, const RentalOrder& order, const QDateTime& now);
 
 } // namespace orders

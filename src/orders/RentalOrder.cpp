@@ -5,8 +5,8 @@
 #include "orders/OrderNumber.h"
 #include "orders/OrderTexts.h"
 #include "orders/UnsavedChanges.h"
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 #include "sql/Query.h"
 #include "ui/Dialogs.h"
@@ -34,7 +34,7 @@ void inOwnTransaction(sql::Connection& connection, Body body) {
 
 } // namespace
 
-RentalOrder::RentalOrder(shell::TDM_CS& dm, Clock today) : dm_(dm), today_(std::move(today)) {
+RentalOrder::RentalOrder(core::TDM_CS& dm, Clock today) : dm_(dm), today_(std::move(today)) {
     for (dataset::Dataset* ds : {&Query_ZB, &Query_MX}) {
         ds->setConnection(&dm_.ADOConnection1);
         ds->setUpdateMode(dataset::Dataset::UpdateMode::Batch);
@@ -53,7 +53,7 @@ void RentalOrder::notify(const QString& text) const {
 }
 
 void RentalOrder::plainBox(const QString& text) const {
-    ui::notify(dialogParent_, text, shell::kApplicationTitle);
+    ui::notify(dialogParent_, text, core::kApplicationTitle);
 }
 
 // --- numbering

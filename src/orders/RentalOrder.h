@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -54,7 +54,7 @@ class RentalOrder {
 public:
     using Clock = std::function<QDate()>;
 
-    explicit RentalOrder(shell::TDM_CS& dm, Clock today = &QDate::currentDate);
+    explicit RentalOrder(core::TDM_CS& dm, Clock today = &QDate::currentDate);
     RentalOrder(const RentalOrder&) = delete;
     RentalOrder& operator=(const RentalOrder&) = delete;
 
@@ -184,7 +184,7 @@ private:
     bool appendProductLine(const QString& code);
     void dropNewLine();
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
     Clock today_;
     QWidget* dialogParent_ = nullptr;
     QString number_;

@@ -6,7 +6,7 @@
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderTexts.h"
 #include "orders/UnsavedChanges.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 
 #include <QScopedValueRollback>

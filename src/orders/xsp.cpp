@@ -9,8 +9,8 @@
 #include "ui/KeyPreview.h"
 #include "orders/OrderTexts.h"
 #include "reports/ExportPrint.h"
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 #include "ui/Dialogs.h"
 #include "ui/ScreenFit.h"
@@ -66,7 +66,7 @@ bool isInside(const QWidget* widget, const QWidget* area) {
 
 } // namespace
 
-TXZSP::TXZSP(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), dm_(dm), list_(Query_SP) {
+TXZSP::TXZSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), dm_(dm), list_(Query_SP) {
     setObjectName(QStringLiteral("TXZSP"));
     setWindowTitle(QStringLiteral("商品选择"));
     setWindowModality(Qt::ApplicationModal);
@@ -92,7 +92,7 @@ TXZSP::TXZSP(shell::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), 
 
 TXZSP::~TXZSP() = default;
 
-TXZSP& TXZSP::instance(shell::TDM_CS& dm) {
+TXZSP& TXZSP::instance(core::TDM_CS& dm) {
     return masterdata::windowOf<TXZSP>(dm);
 }
 
@@ -230,7 +230,7 @@ void TXZSP::Edit1Change(const QString& text) {
 
 void TXZSP::Query_SPAfterInsert(dataset::Dataset& products) {
     if (category_ == masterdata::kAllCategories) {
-        ui::notify(this, QStringLiteral("请选择类别！"), shell::kApplicationTitle);
+        ui::notify(this, QStringLiteral("请选择类别！"), core::kApplicationTitle);
         return;
     }
     products.field(QStringLiteral("LB")).setValue(category_);
@@ -244,7 +244,7 @@ void TXZSP::SpeedButton1Click() {
         ui::warn(this, masterdata::kSaveFailedText);
         return;
     }
-    ui::notify(this, texts::kSaved, shell::kApplicationTitle);
+    ui::notify(this, texts::kSaved, core::kApplicationTitle);
 }
 
 void TXZSP::SpeedButton4Click() {

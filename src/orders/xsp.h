@@ -18,7 +18,7 @@ namespace masterdata {
 class DataGrid;
 class DBNavigator;
 }
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -37,10 +37,10 @@ inline const QString kOrderWindowCaller = QStringLiteral("txsd");
 class TXZSP : public QWidget {
     Q_OBJECT
 public:
-    explicit TXZSP(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit TXZSP(core::TDM_CS& dm, QWidget* parent = nullptr);
     ~TXZSP() override;
 
-    static TXZSP& instance(shell::TDM_CS& dm);
+    static TXZSP& instance(core::TDM_CS& dm);
 
     // Shows the picker modally (without waiting for it) with the caller code "txsd";
     // the pick goes into the order window's current line.
@@ -87,7 +87,7 @@ private:
     void loadCategory();
     void Query_SPAfterInsert(dataset::Dataset& products);
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
     masterdata::EditableList list_;
     QString category_;
     QPointer<Txsd> orderWindow_;

@@ -5,7 +5,7 @@
 #include "orders/Form_xsd.h"
 #include "ui/KeyPreview.h"
 #include "orders/xsp.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 
 namespace orders {
 
-Txspx::Txspx(shell::TDM_CS& dm, QWidget* parent)
+Txspx::Txspx(core::TDM_CS& dm, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), dm_(dm) {
     setObjectName(QStringLiteral("Txspx"));
     setWindowTitle(QStringLiteral("商品选择"));
@@ -54,7 +54,7 @@ Txspx::Txspx(shell::TDM_CS& dm, QWidget* parent)
 
 Txspx::~Txspx() = default;
 
-Txspx& Txspx::instance(shell::TDM_CS& dm) {
+Txspx& Txspx::instance(core::TDM_CS& dm) {
     return masterdata::windowOf<Txspx>(dm);
 }
 

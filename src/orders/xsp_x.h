@@ -12,7 +12,7 @@ class QToolButton;
 namespace masterdata {
 class DataGrid;
 }
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -27,10 +27,10 @@ class Txsd;
 class Txspx : public QWidget {
     Q_OBJECT
 public:
-    explicit Txspx(shell::TDM_CS& dm, QWidget* parent = nullptr);
+    explicit Txspx(core::TDM_CS& dm, QWidget* parent = nullptr);
     ~Txspx() override;
 
-    static Txspx& instance(shell::TDM_CS& dm);
+    static Txspx& instance(core::TDM_CS& dm);
 
     // Fills the list with the statement's products and shows it for the order window,
     // with the caller code "txsd". Failures of the statement are shown.
@@ -51,7 +51,7 @@ public:
 private:
     void setUpColumns();
 
-    shell::TDM_CS& dm_;
+    core::TDM_CS& dm_;
     QPointer<Txsd> orderWindow_;
 };
 

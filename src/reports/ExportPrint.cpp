@@ -1,7 +1,7 @@
 #include "reports/ExportPrint.h"
 
 #include "report/TablePrinter.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "xlsx/CovExcel.h"
@@ -75,7 +75,7 @@ QString pageFooterWith(const QString& footerText) {
     return footerText.isEmpty() ? pageText : footerText + QStringLiteral("    ") + pageText;
 }
 
-void PrintDataSet(shell::TDM_CS& dm, const QString& title, const QString& pageHeader, const QString& pageFooter,
+void PrintDataSet(core::TDM_CS& dm, const QString& title, const QString& pageHeader, const QString& pageFooter,
                   dataset::Dataset& dataSet, int paperCode, int orientation, int titleAlign, int headerAlign,
                   QWidget* parent) {
     report::TablePrinter& printer = dm.frPrintTable_Public;

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace core {
 class TDM_CS;
 }
 
@@ -35,7 +35,7 @@ QString pageFooterWith(const QString& footerText);
 // given (otherwise the previous one stays), the footer with the page number, paper by
 // its Windows code (9 = A4), orientation 0 portrait and any other landscape. The dataset
 // is opened when closed and ends on its first record. Failures are shown to the operator.
-void PrintDataSet(shell::TDM_CS& dm, const QString& title, const QString& pageHeader, const QString& pageFooter,
+void PrintDataSet(core::TDM_CS& dm, const QString& title, const QString& pageHeader, const QString& pageFooter,
                   dataset::Dataset& dataSet, int paperCode, int orientation, int titleAlign, int headerAlign,
                   QWidget* parent = nullptr);
 

@@ -1,7 +1,7 @@
 #include "shell/AccountSetFiles.h"
 
 #include "shell/AccountSet.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 #include "text/DateText.h"
 
@@ -91,7 +91,7 @@ ExitBackupTarget exitBackupTarget(const QString& backupFolder, const QString& pr
     return {QDir(programDir).filePath(QStringLiteral("Backup/") + name), true};
 }
 
-AccountSetFiles::AccountSetFiles(TDM_CS& dataModule)
+AccountSetFiles::AccountSetFiles(core::TDM_CS& dataModule)
     : reopen([&dataModule] { dataModule.openAccountSet(); }), dm_(dataModule) {}
 
 void AccountSetFiles::backupTo(const QString& target) {

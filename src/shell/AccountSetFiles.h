@@ -5,9 +5,12 @@
 #include <QString>
 #include <functional>
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 
 // The names of the backup files.
 // Backup on request: the chosen name with ".bak" appended, even when it ends in it already.
@@ -30,7 +33,7 @@ ExitBackupTarget exitBackupTarget(const QString& backupFolder, const QString& pr
 // is a whole, consistent file holding every committed change.
 class AccountSetFiles {
 public:
-    explicit AccountSetFiles(TDM_CS& dataModule);
+    explicit AccountSetFiles(core::TDM_CS& dataModule);
 
     // A whole copy of the open account set, replacing the target; throws sql::Error.
     void backupTo(const QString& target);
@@ -74,7 +77,7 @@ public:
 private:
     void replaceAccountSetBy(const QString& file);
 
-    TDM_CS& dm_;
+    core::TDM_CS& dm_;
 };
 
 } // namespace shell

@@ -1,6 +1,6 @@
 #include "shell/InitialiseWindow.h"
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "shell/StatementList.h"
 #include "shell/WindowSupport.h"
 #include "ui/BusyCursor.h"
@@ -13,7 +13,7 @@
 
 namespace shell {
 
-TCSH::TCSH(TDM_CS& dataModule, QWidget* parent)
+TCSH::TCSH(core::TDM_CS& dataModule, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowStaysOnTopHint),
       dm_(dataModule) {

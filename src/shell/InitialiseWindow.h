@@ -6,9 +6,12 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 
 // The initialisation window: empties the orders, or the orders with the products and
 // categories, by running a fixed statement list and marking each statement. Employees,
@@ -16,7 +19,7 @@ class TDM_CS;
 class TCSH : public QWidget {
     Q_OBJECT
 public:
-    explicit TCSH(TDM_CS& dataModule, QWidget* parent = nullptr);
+    explicit TCSH(core::TDM_CS& dataModule, QWidget* parent = nullptr);
 
     void BitBtn3Click();  // 初 始 化 业 务 单 据
     void BitBtn4Click();  // 初始化所有数据（包括业务单据和基础资料）
@@ -35,7 +38,7 @@ protected:
 private:
     void runList(QListWidget* list, const QString& doneText);
 
-    TDM_CS& dm_;
+    core::TDM_CS& dm_;
 };
 
 } // namespace shell

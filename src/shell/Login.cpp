@@ -1,11 +1,11 @@
 #include "shell/Login.h"
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 
 namespace shell {
 
-LoginCheck::LoginCheck(TDM_CS& dataModule) : dm_(dataModule) {}
+LoginCheck::LoginCheck(core::TDM_CS& dataModule) : dm_(dataModule) {}
 
 QString LoginCheck::openAccountSet() {
     try {

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 
 // The login of an operator by login name and password (BM_YG.DLMC and MM), without
 // the window: it opens the account set, checks each attempt, counts wrong passwords
@@ -28,7 +31,7 @@ public:
     // How many wrong passwords end the login.
     static constexpr int kAllowedWrongPasswords = 3;
 
-    explicit LoginCheck(TDM_CS& dataModule);
+    explicit LoginCheck(core::TDM_CS& dataModule);
 
     // Opens the account set; the engine's message when that fails, empty otherwise.
     // After a failure every attempt fails with that message, so no operator logs in.
@@ -39,7 +42,7 @@ public:
     int wrongPasswords() const { return wrongPasswords_; }
 
 private:
-    TDM_CS& dm_;
+    core::TDM_CS& dm_;
     QString openFailure_;
     int wrongPasswords_ = 0;  // for existing login names, never reset while the program runs
 };

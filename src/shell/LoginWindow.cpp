@@ -1,7 +1,7 @@
 #include "shell/LoginWindow.h"
 
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "shell/WindowSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterAsTab.h"
@@ -31,7 +31,7 @@ Widget* named(Widget* widget, const char* name) {
 
 } // namespace
 
-Tdl::Tdl(TDM_CS& dataModule, QWidget* owner)
+Tdl::Tdl(core::TDM_CS& dataModule, QWidget* owner)
     : QDialog(owner), dm_(dataModule), check_(dataModule), desktopFolder_(userDesktopFolder()) {
     setObjectName(QStringLiteral("Tdl"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -41,8 +41,8 @@ Tdl::Tdl(TDM_CS& dataModule, QWidget* owner)
     const QString failure = check_.openAccountSet();
     if (!failure.isEmpty())
         ui::fail(this, failure);
-    setWindowTitle(kApplicationTitle + QLatin1Char(' ') + kVersionText);
-    shortcut_ = {kApplicationTitle, QCoreApplication::applicationFilePath(), dm_.programDir()};
+    setWindowTitle(core::kApplicationTitle + QLatin1Char(' ') + core::kVersionText);
+    shortcut_ = {core::kApplicationTitle, QCoreApplication::applicationFilePath(), dm_.programDir()};
     setFixedSize(sizeHint());
     centreOn(this, nullptr);
 }
@@ -99,7 +99,7 @@ void Tdl::loadPicture() {
 }
 
 void Tdl::fillFromSettings() {
-    Settings& settings = dm_.settings();
+    core::Settings& settings = dm_.settings();
     Edit1->setText(settings.loginUser());
     if (settings.rememberPassword()) {
         Edit2->setText(settings.loginPassword());
@@ -146,7 +146,7 @@ void Tdl::showResult(const LoginCheck::Result& result) {
     case LoginCheck::Outcome::Accepted:
         break;
     case LoginCheck::Outcome::TooManyWrong:
-        ui::notify(this, result.message, kApplicationTitle);
+        ui::notify(this, result.message, core::kApplicationTitle);
         break;
     case LoginCheck::Outcome::Failed:
         ui::fail(this, result.message);
@@ -163,7 +163,7 @@ void Tdl::BitBtn3Click() {
     reject();
 }
 
-bool runLoginWindow(TDM_CS& dataModule, QWidget* owner) {
+bool runLoginWindow(core::TDM_CS& dataModule, QWidget* owner) {
     Tdl login(dataModule, owner);
     return login.exec() == QDialog::Accepted;
 }

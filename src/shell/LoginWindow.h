@@ -10,9 +10,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 
 // The login window. Creating it fills the login name (and, when remembered, the
 // password) from Default.ini and opens the account set; showing it puts the program's
@@ -22,7 +25,7 @@ class TDM_CS;
 class Tdl : public QDialog {
     Q_OBJECT
 public:
-    explicit Tdl(TDM_CS& dataModule, QWidget* owner = nullptr);
+    explicit Tdl(core::TDM_CS& dataModule, QWidget* owner = nullptr);
 
     // The folder the launcher is saved in; the user's desktop unless set.
     void setDesktopFolder(const QString& folder) { desktopFolder_ = folder; }
@@ -52,7 +55,7 @@ private:
     void fillFromSettings();
     void showResult(const LoginCheck::Result& result);
 
-    TDM_CS& dm_;
+    core::TDM_CS& dm_;
     LoginCheck check_;
     DesktopShortcut shortcut_;
     QString desktopFolder_;
@@ -60,6 +63,6 @@ private:
 
 // The login as the main window's creation runs it: Tdl shown modally. True when an
 // operator logged in.
-bool runLoginWindow(TDM_CS& dataModule, QWidget* owner);
+bool runLoginWindow(core::TDM_CS& dataModule, QWidget* owner);
 
 } // namespace shell

@@ -1,7 +1,7 @@
 #include "shell/MainWindow.h"
 
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "shell/LoginWindow.h"
 #include "shell/PasswordWindow.h"
 #include "shell/WindowSupport.h"
@@ -143,14 +143,14 @@ Tform1::DesktopActions systemDesktop() {
 }
 
 void plainMessage(QWidget* parent, const QString& text) {
-    ui::notify(parent, text, kApplicationTitle);
+    ui::notify(parent, text, core::kApplicationTitle);
 }
 
 } // namespace
 
-Tform1::Tform1(TDM_CS& dataModule, QWidget* parent) : Tform1(dataModule, runLoginWindow, parent) {}
+Tform1::Tform1(core::TDM_CS& dataModule, QWidget* parent) : Tform1(dataModule, runLoginWindow, parent) {}
 
-Tform1::Tform1(TDM_CS& dataModule, const LoginStep& login, QWidget* parent)
+Tform1::Tform1(core::TDM_CS& dataModule, const LoginStep& login, QWidget* parent)
     : QMainWindow(parent),
       dm_(dataModule),
       files_(dataModule),
@@ -160,7 +160,7 @@ Tform1::Tform1(TDM_CS& dataModule, const LoginStep& login, QWidget* parent)
     loggedIn_ = login(dm_, this);
     if (!loggedIn_)
         return;
-    setWindowTitle(kApplicationTitle);
+    setWindowTitle(core::kApplicationTitle);
     buildMenu();
     buildTitleStrip();
     buildButtons();
@@ -168,7 +168,7 @@ Tform1::Tform1(TDM_CS& dataModule, const LoginStep& login, QWidget* parent)
     buildStatusBar();
     query_gsxx.setConnection(&dm_.ADOConnection1);
     showCompany();
-    setWindowTitle(kApplicationTitle + kVersionText);
+    setWindowTitle(core::kApplicationTitle + core::kVersionText);
     setWindowState(Qt::WindowMaximized);
 }
 

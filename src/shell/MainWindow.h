@@ -17,9 +17,12 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 class Tggmm;
 
 // The main window: a maximised multiple-document frame. Its creation runs the login;
@@ -36,7 +39,7 @@ class Tform1 : public QMainWindow {
     Q_OBJECT
 public:
     // Logs an operator in; false when the login was abandoned.
-    using LoginStep = std::function<bool(TDM_CS& dataModule, QWidget* owner)>;
+    using LoginStep = std::function<bool(core::TDM_CS& dataModule, QWidget* owner)>;
     // Makes the working window of a command. The frame puts it into a child window of
     // its client area, shows it, and forgets it when it is closed. The window's
     // closeEvent is its close query: ignoring the event keeps it (and the program) open.
@@ -51,11 +54,11 @@ public:
 
     // With the default login step, the login window runs modally. When the login is
     // abandoned, loggedIn() is false and the window is not built: the program ends.
-    explicit Tform1(TDM_CS& dataModule, const LoginStep& login, QWidget* parent = nullptr);
-    explicit Tform1(TDM_CS& dataModule, QWidget* parent = nullptr);
+    explicit Tform1(core::TDM_CS& dataModule, const LoginStep& login, QWidget* parent = nullptr);
+    explicit Tform1(core::TDM_CS& dataModule, QWidget* parent = nullptr);
 
     bool loggedIn() const { return loggedIn_; }
-    TDM_CS& dataModule() const { return dm_; }
+    core::TDM_CS& dataModule() const { return dm_; }
 
     // --- commands
     // Runs the command of a menu item or button; other windows use it too (the queries
@@ -143,7 +146,7 @@ private:
     void backUpWeekday();
     QDate today() const;
 
-    TDM_CS& dm_;
+    core::TDM_CS& dm_;
     bool loggedIn_ = false;
     AccountSetFiles files_;
     Clock clock_;

@@ -1,11 +1,11 @@
 #include "shell/Password.h"
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "sql/Dialect.h"
 
 namespace shell {
 
-PasswordChange changeOperatorPassword(TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,
+PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,
                                       const QString& repeatedPassword) {
     dataset::Dataset& query = dataModule.SQL_1;
     query.setCommandText(QStringLiteral("select MM from BM_YG where BM=") + sql::quoted(dataModule.OperatorCode));

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 
 struct PasswordChange {
     bool changed;
@@ -14,7 +17,7 @@ struct PasswordChange {
 // Changes the current operator's password (BM_YG.MM of OperatorCode) after checking
 // the old one and the repetition. Throws sql::Error when the account set refuses.
 // The password remembered in Default.ini stays as it is.
-PasswordChange changeOperatorPassword(TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,
+PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,
                                const QString& repeatedPassword);
 
 } // namespace shell

@@ -1,6 +1,6 @@
 #include "shell/PasswordWindow.h"
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "shell/Password.h"
 #include "shell/WindowSupport.h"
 #include "ui/Dialogs.h"
@@ -15,7 +15,7 @@
 
 namespace shell {
 
-Tggmm::Tggmm(TDM_CS& dataModule, QWidget* parent)
+Tggmm::Tggmm(core::TDM_CS& dataModule, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dataModule) {
     setObjectName(QStringLiteral("Tggmm"));
     setWindowTitle(QStringLiteral("修改密码"));

@@ -6,16 +6,19 @@ class QFormLayout;
 class QLineEdit;
 class QPushButton;
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 
 // The password change of the logged-in operator. Not modal, above the other windows;
 // it stays open after every message and its fields keep their contents.
 class Tggmm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tggmm(TDM_CS& dataModule, QWidget* parent = nullptr);
+    explicit Tggmm(core::TDM_CS& dataModule, QWidget* parent = nullptr);
 
     static constexpr int kMaxPasswordLength = 12;
 
@@ -34,7 +37,7 @@ protected:
 private:
     QLineEdit* addPasswordField(QFormLayout* form, const char* name, const QString& caption);
 
-    TDM_CS& dm_;
+    core::TDM_CS& dm_;
 };
 
 } // namespace shell

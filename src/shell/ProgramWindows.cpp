@@ -7,7 +7,7 @@
 #include "masterdata/SQLForm.h"
 #include "masterdata/YG.h"
 #include "orders/Form_xsd.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/UpgradeWindow.h"
@@ -32,7 +32,7 @@ QWidget* companyWindow(Tform1& frame) {
 } // namespace
 
 void createLongLivedWindows(Tform1& mainWindow) {
-    TDM_CS& dm = mainWindow.dataModule();
+    core::TDM_CS& dm = mainWindow.dataModule();
     mainWindow.addToolWindow(QStringLiteral("TSQL_YJ"), &masterdata::TSQL_YJ::instance(dm));
     mainWindow.addToolWindow(QStringLiteral("Tup"), new Tup(dm));
     mainWindow.addToolWindow(QStringLiteral("TCSH"), new TCSH(dm));

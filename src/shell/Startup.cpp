@@ -1,7 +1,7 @@
 #include "shell/Startup.h"
 
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramWindows.h"
@@ -32,12 +32,12 @@ bool claimSingleInstance(sys::SingleInstanceLock& lock) {
 }
 
 void setUpApplication(QApplication& app) {
-    app.setApplicationName(kApplicationTitle);  // the display name would be appended to every caption
+    app.setApplicationName(core::kApplicationTitle);  // the display name would be appended to every caption
     ui::installChineseQtTranslations(app);
     app.setWindowIcon(programIcon());
 }
 
-int runMainWindow(QApplication& app, TDM_CS& dataModule) {
+int runMainWindow(QApplication& app, core::TDM_CS& dataModule) {
     Tform1 mainWindow(dataModule);
     if (!mainWindow.loggedIn())
         return 0;
@@ -50,10 +50,10 @@ int runMainWindow(QApplication& app, TDM_CS& dataModule) {
 int runProgram(QApplication& app, const QString& programDir) {
     setUpApplication(app);
     // Beside the account set: every copy that would open it meets the same lock.
-    sys::SingleInstanceLock lock(QDir(programDir).filePath(QStringLiteral("data")), kInstanceLockName);
+    sys::SingleInstanceLock lock(QDir(programDir).filePath(QStringLiteral("data")), core::kInstanceLockName);
     if (!claimSingleInstance(lock))
         return 0;
-    TDM_CS dataModule(programDir);
+    core::TDM_CS dataModule(programDir);
     return runMainWindow(app, dataModule);
 }
 

@@ -1,6 +1,6 @@
 #include "shell/UpgradeWindow.h"
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "shell/StatementList.h"
 #include "shell/WindowSupport.h"
 #include "ui/BusyCursor.h"
@@ -21,7 +21,7 @@ constexpr int kRevealedHeight = 420;
 
 } // namespace
 
-Tup::Tup(TDM_CS& dataModule, QWidget* parent)
+Tup::Tup(core::TDM_CS& dataModule, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dataModule) {
     setObjectName(QStringLiteral("Tup"));
     setWindowTitle(QStringLiteral("账套升级"));

@@ -7,9 +7,12 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace core {
+class TDM_CS;
+}
+
 namespace shell {
 
-class TDM_CS;
 
 // The account-set upgrade: brings an account set of the older layout to the current
 // columns by the statements in Memo1, leaving out what the account set already has.
@@ -18,7 +21,7 @@ class TDM_CS;
 class Tup : public QWidget {
     Q_OBJECT
 public:
-    explicit Tup(TDM_CS& dataModule, QWidget* parent = nullptr);
+    explicit Tup(core::TDM_CS& dataModule, QWidget* parent = nullptr);
 
     void BitBtn3Click();  // 开 始
     void Button1Click();  // 退 出
@@ -40,7 +43,7 @@ private:
     void showButtonsOnly();
     void revealStatements();
 
-    TDM_CS& dm_;
+    core::TDM_CS& dm_;
 };
 
 } // namespace shell

@@ -142,7 +142,7 @@ void TestPinyin::examplesHaveTheirGbkCodes() {
 }
 
 void TestPinyin::lookupFollowsTheRowsOfBmJp() {
-    shell::TDM_CS& dm = fixture_->dm();
+    core::TDM_CS& dm = fixture_->dm();
     QCOMPARE(PinyinInitialOf(dm, text::toGbk("鑫")), 'X');
     fixture_->execute("delete from BM_JP where mc='鑫'");
     QCOMPARE(PinyinInitialOf(dm, text::toGbk("鑫")), char(0));

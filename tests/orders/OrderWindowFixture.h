@@ -5,7 +5,7 @@
 #include "orders/Form_xsd.h"
 #include "orders/OrderGrid.h"
 #include "orders/UnsavedChanges.h"
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "text/Decimal.h"

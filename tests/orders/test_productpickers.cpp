@@ -4,7 +4,7 @@
 #include "orders/OrderTexts.h"
 #include "orders/xsp.h"
 #include "orders/xsp_x.h"
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 #include "ui/ScreenFit.h"
 
 #include <QLabel>
@@ -149,7 +149,7 @@ private Q_SLOTS:
         orders::TXZSP& picker = f.showPicker();
         picker.DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("请选择类别！")});
-        QCOMPARE(f.dialogs.messages().first().caption, shell::kApplicationTitle);
+        QCOMPARE(f.dialogs.messages().first().caption, core::kApplicationTitle);
         QCOMPARE(f.dialogs.messages().first().icon, ui::Icon::None);
         QVERIFY(picker.Query_SP.field("LB").isNull());
         QVERIFY(!picker.isMarked());
@@ -170,7 +170,7 @@ private Q_SLOTS:
         f.dialogs.clear();
         QTest::mouseClick(picker.SpeedButton1, Qt::LeftButton);
         QCOMPARE(f.dialogs.texts(), QStringList{orders::texts::kSaved});
-        QCOMPARE(f.dialogs.messages().first().caption, shell::kApplicationTitle);
+        QCOMPARE(f.dialogs.messages().first().caption, core::kApplicationTitle);
         QCOMPARE(f.stored("select mc from bm_sp where bm='03'"), QStringLiteral("花束套装"));
         QVERIFY(!picker.isMarked());
 

@@ -2,7 +2,7 @@
 #include "orders/OrderEntry.h"
 #include "orders/OrderTexts.h"
 #include "sql/Dialect.h"
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QtTest>
 
@@ -432,7 +432,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(f.dialogs.texts(), QStringList{kStockTooLow});
-        QCOMPARE(f.dialogs.messages().first().caption, shell::kApplicationTitle);
+        QCOMPARE(f.dialogs.messages().first().caption, core::kApplicationTitle);
         QCOMPARE(f.dialogs.messages().first().icon, ui::Icon::None);
         QCOMPARE(f.header("yysh") + f.header("sh") + f.header("qx"), flags);
         QCOMPARE(f.stock("01"), stock);
@@ -679,7 +679,7 @@ private Q_SLOTS:
             QVERIFY(!orders::UnsavedChanges);
         } else {
             QCOMPARE(box.text, QStringLiteral("当前单据已“收款确认”不能删除！"));
-            QCOMPARE(box.caption, shell::kApplicationTitle);
+            QCOMPARE(box.caption, core::kApplicationTitle);
             QCOMPARE(box.icon, ui::Icon::None);
             QCOMPARE(f.count("xsd_zb"), 1);
             QCOMPARE(f.count("xsd_mx"), 3);
@@ -718,7 +718,7 @@ private Q_SLOTS:
         QCOMPARE(printedPayment, QStringLiteral("300.00"));
         QCOMPARE(storedWhenPrinted, QStringLiteral("null"));
         QCOMPARE(f.dialogs.texts(), (QStringList{"打印成功", "审核通过成功！"}));
-        QCOMPARE(f.dialogs.messages().first().caption, shell::kApplicationTitle);
+        QCOMPARE(f.dialogs.messages().first().caption, core::kApplicationTitle);
         QCOMPARE(f.header("ss"), QStringLiteral("300.00"));
     }
 

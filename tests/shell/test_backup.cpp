@@ -2,8 +2,8 @@
 #include "orders/UnsavedChanges.h"
 #include "shell/AccountSet.h"
 #include "shell/AccountSetFiles.h"
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "shell/MainWindow.h"
 #include "sql/Connection.h"
 #include "support/ProgramFixture.h"
@@ -27,7 +27,7 @@ const QDateTime kSaturday(QDate(2026, 12, 12), QTime(18, 0, 0));
 // The main window on a fresh account set, logged in, on a fixed day.
 struct Program {
     explicit Program(const QDateTime& now = kSunday)
-        : frame(fixture.dm(), [](shell::TDM_CS&, QWidget*) { return true; }) {
+        : frame(fixture.dm(), [](core::TDM_CS&, QWidget*) { return true; }) {
         frame.setClock([now] { return now; });
     }
     void addOrder(const QString& id, double quantity) {
@@ -65,7 +65,7 @@ QStringList safetyCopies(const Program& program) {
 
 void verifyPlainMessage(const ui::MessageRequest& message, const QString& text) {
     QCOMPARE(message.text, text);
-    QCOMPARE(message.caption, shell::kApplicationTitle);
+    QCOMPARE(message.caption, core::kApplicationTitle);
     QCOMPARE(message.icon, ui::Icon::None);
     QCOMPARE(message.buttons, ui::Buttons(ui::Button::Ok));
 }

@@ -1,5 +1,5 @@
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "shell/Login.h"
 #include "shell/LoginWindow.h"
 #include "support/ProgramFixture.h"
@@ -89,7 +89,7 @@ private Q_SLOTS:
         shell::Tdl login(fixture.dm());
         QVERIFY(fixture.connection().isOpen());
         QVERIFY(dialogs.messages().isEmpty());
-        QCOMPARE(login.windowTitle(), shell::kApplicationTitle + " " + shell::kVersionText);
+        QCOMPARE(login.windowTitle(), core::kApplicationTitle + " " + core::kVersionText);
         QCOMPARE(login.Edit1->text(), QStringLiteral("sa"));
         QCOMPARE(login.Edit2->text(), QStringLiteral("592"));
         QCOMPARE(login.Edit2->echoMode(), QLineEdit::Password);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(login.result(), int(QDialog::Rejected));
         const ui::MessageRequest last = dialogs.messages().last();
         QCOMPARE(last.text, QStringLiteral("错误次数过多，系统将自动退出！"));
-        QCOMPARE(last.caption, shell::kApplicationTitle);
+        QCOMPARE(last.caption, core::kApplicationTitle);
         QCOMPARE(last.icon, ui::Icon::None);
         QCOMPARE(last.buttons, ui::Buttons(ui::Button::Ok));
         QVERIFY(fixture.dm().OperatorCode.isEmpty());
@@ -247,7 +247,7 @@ private Q_SLOTS:
         if (!count.isEmpty())
             fixture.dm().settings().setText(QStringLiteral("dl"), QStringLiteral("cs"), count);
         QTemporaryDir desktop;
-        const QString launcher = desktop.filePath(shell::kApplicationTitle + ".desktop");
+        const QString launcher = desktop.filePath(core::kApplicationTitle + ".desktop");
         QFile stale(launcher);
         if (made) {  // an old launcher of the same name is replaced
             QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -267,7 +267,7 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(text.startsWith("[Desktop Entry]\n"));
         QVERIFY(text.contains("\nType=Application\n"));
-        QVERIFY(text.contains("\nName=" + shell::kApplicationTitle + "\n"));
+        QVERIFY(text.contains("\nName=" + core::kApplicationTitle + "\n"));
         QVERIFY(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
         QVERIFY(text.contains("\nPath=" + fixture.dm().programDir() + "\n"));
         QVERIFY(file.permissions().testFlag(QFile::ExeOwner));
@@ -286,7 +286,7 @@ private Q_SLOTS:
     // fails with it, so nobody logs in.
     void unopenableAccountSetRefusesEveryAttempt() {
         QTemporaryDir dir;
-        shell::TDM_CS dm(dir.path());
+        core::TDM_CS dm(dir.path());
         ScriptedDialogs dialogs;
         shell::Tdl login(dm);
         QCOMPARE(dialogs.messages().size(), 1);

@@ -1,4 +1,4 @@
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/Login.h"
 #include "shell/PasswordWindow.h"

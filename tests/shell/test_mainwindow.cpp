@@ -1,5 +1,5 @@
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/PasswordWindow.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-bool alreadyLoggedIn(shell::TDM_CS&, QWidget*) {
+bool alreadyLoggedIn(core::TDM_CS&, QWidget*) {
     return true;
 }
 
@@ -78,7 +78,7 @@ class TestMainWindow : public QObject {
 private Q_SLOTS:
     void abandonedLoginBuildsNothing() {
         ProgramFixture fixture;
-        shell::Tform1 frame(fixture.dm(), [](shell::TDM_CS&, QWidget*) { return false; });
+        shell::Tform1 frame(fixture.dm(), [](core::TDM_CS&, QWidget*) { return false; });
         QVERIFY(!frame.loggedIn());
         QVERIFY(frame.findChildren<QAction*>().isEmpty());
     }
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void loginRunsWithTheFrameAsOwner() {
         ProgramFixture fixture;
         QWidget* owner = nullptr;
-        shell::Tform1 frame(fixture.dm(), [&owner](shell::TDM_CS&, QWidget* loginOwner) {
+        shell::Tform1 frame(fixture.dm(), [&owner](core::TDM_CS&, QWidget* loginOwner) {
             owner = loginOwner;
             return true;
         });

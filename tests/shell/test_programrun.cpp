@@ -1,4 +1,4 @@
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -41,7 +41,7 @@ private Q_SLOTS:
     void loginMainWindowAndClosing() {
         ProgramFixture fixture;
         fixture.dm().settings().setText("dl", "cs", "1");  // no launcher on this machine's desktop
-        shell::TDM_CS dm(fixture.programDir());
+        core::TDM_CS dm(fixture.programDir());
         ScriptedDialogs dialogs;
         dialogs.answerNext(ui::Button::No);  // the closing question
         Seen seen;
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void abandonedLoginEndsTheProgram() {
         ProgramFixture fixture;
         fixture.dm().settings().setText("dl", "cs", "1");
-        shell::TDM_CS dm(fixture.programDir());
+        core::TDM_CS dm(fixture.programDir());
         ScriptedDialogs dialogs;
         QTimer::singleShot(0, [] {
             if (auto* login = qobject_cast<shell::Tdl*>(QApplication::activeModalWidget()))

@@ -1,5 +1,5 @@
 #include "ini/IniFile.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "text/Gbk.h"
 
 #include <QFile>
@@ -19,7 +19,7 @@ private:
 private Q_SLOTS:
     void missingFileGivesEveryDefault() {
         QTemporaryDir dir;
-        shell::Settings settings(dir.path());
+        core::Settings settings(dir.path());
         QCOMPARE(settings.loginUser(), QStringLiteral("sa"));
         QCOMPARE(settings.loginPassword(), QStringLiteral("592"));
         QVERIFY(settings.rememberPassword());
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         writeFile(dir.filePath("Default.ini"),
                   QStringLiteral("[dl]\nbcmm=%1\n[xsd]\nyl=%1\nskdy=%1\ngdxp=%1\n").arg(stored).toUtf8());
-        shell::Settings settings(dir.path());
+        core::Settings settings(dir.path());
         QCOMPARE(settings.rememberPassword(), set);
         QCOMPARE(settings.printWithoutPreview(), set);
         QCOMPARE(settings.printAfterPayment(), set);
@@ -56,10 +56,10 @@ private Q_SLOTS:
 
     void loginIsRecordedAndCounted() {
         QTemporaryDir dir;
-        shell::Settings settings(dir.path());
+        core::Settings settings(dir.path());
         settings.recordLogin(QStringLiteral("王芳"), QStringLiteral("pw=1"), false);
         settings.recordLogin(QStringLiteral("王芳"), QStringLiteral("pw=1"), false);
-        shell::Settings reread(dir.path());
+        core::Settings reread(dir.path());
         QCOMPARE(reread.loginUser(), QStringLiteral("王芳"));
         QCOMPARE(reread.loginPassword(), QStringLiteral("pw=1"));  // only the first '=' separates
         QVERIFY(!reread.rememberPassword());
@@ -69,8 +69,8 @@ private Q_SLOTS:
     // A window opened later reads what an earlier one wrote, through its own object.
     void everyWriteReachesTheFileAtOnce() {
         QTemporaryDir dir;
-        shell::Settings orderWindow(dir.path());
-        shell::Settings later(dir.path());
+        core::Settings orderWindow(dir.path());
+        core::Settings later(dir.path());
         QVERIFY(later.useTicketFormat());
         orderWindow.setPrintOptions(false, true, false);
         QVERIFY(!later.printWithoutPreview());
@@ -83,14 +83,14 @@ private Q_SLOTS:
     void namesMatchWithoutRegardToCase() {
         QTemporaryDir dir;
         writeFile(dir.filePath("Default.ini"), "[DL]\r\nUser=boss\r\n");
-        shell::Settings settings(dir.path());
+        core::Settings settings(dir.path());
         QCOMPARE(settings.loginUser(), QStringLiteral("boss"));
         settings.setText(QStringLiteral("dl"), QStringLiteral("USER"), QStringLiteral("clerk"));
         QFile file(settings.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         QCOMPARE(content.count("ser="), 1);  // the key was replaced, not added twice
-        QCOMPARE(shell::Settings(dir.path()).loginUser(), QStringLiteral("clerk"));
+        QCOMPARE(core::Settings(dir.path()).loginUser(), QStringLiteral("clerk"));
     }
 
     void gbkFileAndUtf8FileWithByteOrderMark() {

@@ -1,5 +1,5 @@
-#include "shell/AppInfo.h"
-#include "shell/DataModule.h"
+#include "core/AppInfo.h"
+#include "core/DataModule.h"
 #include "shell/Startup.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -39,20 +39,20 @@ private Q_SLOTS:
         const pid_t child = fork();
         if (child == 0) {
             qputenv("TMPDIR", "/nonexistent-tmp");
-            sys::SingleInstanceLock held(program.filePath("data"), shell::kInstanceLockName);
+            sys::SingleInstanceLock held(program.filePath("data"), core::kInstanceLockName);
             const bool acquired = held.tryAcquire() == sys::SingleInstanceLock::Outcome::Acquired;
             ::sleep(acquired ? 2 : 0);
             _exit(acquired ? 0 : 1);
         }
         QTest::qWait(300);
-        sys::SingleInstanceLock second(program.filePath("data"), shell::kInstanceLockName);
+        sys::SingleInstanceLock second(program.filePath("data"), core::kInstanceLockName);
         QCOMPARE(second.tryAcquire(), sys::SingleInstanceLock::Outcome::HeldElsewhere);
         int status = 0;
         QCOMPARE(waitpid(child, &status, 0), child);
         QCOMPARE(WEXITSTATUS(status), 0);
 
         ScriptedDialogs dialogs;
-        sys::SingleInstanceLock nowhere(program.filePath("missing-folder"), shell::kInstanceLockName);
+        sys::SingleInstanceLock nowhere(program.filePath("missing-folder"), core::kInstanceLockName);
         QVERIFY(!shell::claimSingleInstance(nowhere));
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY2(dialogs.messages()[0].text.startsWith(QStringLiteral("无法建立运行锁文件")),
@@ -88,13 +88,13 @@ private Q_SLOTS:
 
     void dataModuleStartsClosedWithDelimiters() {
         QTemporaryDir dir;
-        shell::TDM_CS dm(dir.path());
+        core::TDM_CS dm(dir.path());
         QVERIFY(!dm.ADOConnection1.isOpen());
         QCOMPARE(dm.DelimiterOpen, QStringLiteral("["));
         QCOMPARE(dm.DelimiterClose, QStringLiteral("]"));
         QVERIFY(dm.OperatorCode.isEmpty());
         QVERIFY(dm.OperatorName.isEmpty());
-        QCOMPARE(shell::TDM_CS::instance(), &dm);
+        QCOMPARE(core::TDM_CS::instance(), &dm);
         QCOMPARE(dm.accountSetConnectionString(),
                  QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1/data/data.mdb;"
                                 "Jet OLEDB:Database Password=mdb_pass7730_key")
@@ -103,7 +103,7 @@ private Q_SLOTS:
 
     void sharedQueriesWorkOnTheOpenAccountSet() {
         ProgramFixture fixture;
-        shell::TDM_CS& dm = fixture.dm();
+        core::TDM_CS& dm = fixture.dm();
         dm.ADOTable1.open();
         QCOMPARE(dm.ADOTable1.recordCount(), 1);
         dm.SQL_1.setCommandText("select * from BM_YG where DLMC='sa'");
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void missingAccountSetGivesTheEngineMessage() {
         QTemporaryDir dir;
-        shell::TDM_CS dm(dir.path());
+        core::TDM_CS dm(dir.path());
         try {
             dm.openAccountSet();
             QFAIL("opening a missing account set succeeded");

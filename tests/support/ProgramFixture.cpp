@@ -10,7 +10,7 @@ ProgramFixture::ProgramFixture(bool withPinyin) {
     for (const char* folder : {"data", "Backup", "PrintFormat"})
         dir.mkpath(QLatin1String(folder));
     shell::createAccountSet(dir_.filePath(QStringLiteral("data/data.mdb")), withPinyin);
-    dm_ = std::make_unique<shell::TDM_CS>(dir_.path());
+    dm_ = std::make_unique<core::TDM_CS>(dir_.path());
     dm_->openAccountSet();
     dm_->OperatorCode = QStringLiteral("001");
     dm_->OperatorName = QStringLiteral("系统管理员");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 
 #include <QTemporaryDir>
 #include <QVariant>
@@ -13,7 +13,7 @@ class ProgramFixture {
 public:
     explicit ProgramFixture(bool withPinyin = false);
 
-    shell::TDM_CS& dm() { return *dm_; }
+    core::TDM_CS& dm() { return *dm_; }
     sql::Connection& connection() { return dm_->ADOConnection1; }
     QString programDir() const { return dir_.path(); }
     QString path(const QString& relative) const { return dir_.filePath(relative); }
@@ -30,5 +30,5 @@ public:
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<shell::TDM_CS> dm_;
+    std::unique_ptr<core::TDM_CS> dm_;
 };

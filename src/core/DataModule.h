@@ -2,13 +2,13 @@
 
 #include "dataset/Dataset.h"
 #include "report/TablePrinter.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "sql/Connection.h"
 
 #include <QObject>
 #include <QString>
 
-namespace shell {
+namespace core {
 
 // The shared data module: the one connection to the account set, the shared
 // scratch queries, the current operator and the placeholder delimiters. One
@@ -57,4 +57,4 @@ private:
     Settings settings_;
 };
 
-} // namespace shell
+} // namespace core

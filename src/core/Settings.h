@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace core {
 
 // Default.ini in the program directory: the last login and the order window's
 // print options. Yes/no keys hold "T" or "F" and count as set only when "T".
@@ -37,4 +37,4 @@ private:
     mutable ini::IniFile file_;
 };
 
-} // namespace shell
+} // namespace core

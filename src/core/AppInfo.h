@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace core {
 
 inline const QString kApplicationTitle = QStringLiteral("禾岚婚纱、相机租借管理系统(普及版)");
 inline const QString kVersionText = QStringLiteral("v24.1118");
@@ -13,4 +13,4 @@ inline const QString kDatabasePassword = QStringLiteral("mdb_pass7730_key");
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>;Jet OLEDB:Database Password=..."
 QString connectionStringFor(const QString& databaseFile);
 
-} // namespace shell
+} // namespace core

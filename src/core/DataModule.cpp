@@ -1,10 +1,10 @@
-#include "shell/DataModule.h"
+#include "core/DataModule.h"
 
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QDir>
 
-namespace shell {
+namespace core {
 namespace {
 TDM_CS* current = nullptr;
 }
@@ -51,4 +51,4 @@ void TDM_CS::openAccountSet() {
     ADOConnection1.open(accountSetConnectionString());
 }
 
-} // namespace shell
+} // namespace core

@@ -1,8 +1,8 @@
-#include "shell/Settings.h"
+#include "core/Settings.h"
 
 #include <QDir>
 
-namespace shell {
+namespace core {
 namespace {
 
 const QString kLogin = QStringLiteral("dl");
@@ -58,4 +58,4 @@ void Settings::setPrintOptions(bool withoutPreview, bool afterPayment, bool tick
     setFlag(kOrder, QStringLiteral("gdxp"), ticketFormat);
 }
 
-} // namespace shell
+} // namespace core
