@@ -1,7 +1,7 @@
 #include "masterdata/BMTP.h"
 
 #include "masterdata/FormHelpers.h"
-#include "masterdata/PictureView.h"
+#include "ui/PictureView.h"
 #include "core/DataModule.h"
 #include "sql/Dialect.h"
 #include "ui/Dialogs.h"
@@ -39,7 +39,7 @@ TBM_TP::TBM_TP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window),
     Label1 = new QLabel(QStringLiteral("注：为保证图片和软件的整体性，请把图片复制到软件安装目录的“图片”里"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    Image1 = new PictureView(this);
+    Image1 = new ui::PictureView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(windowTitle());
 
@@ -95,7 +95,7 @@ void TBM_TP::BitBtn1Click() {
     request.kind = ui::FileRequest::Kind::Picture;
     request.parent = this;
     request.caption = QStringLiteral("图片文件");
-    request.filter = kPictureFilter;
+    request.filter = ui::kPictureFilter;
     request.directory = QStringLiteral(".");
     const QString chosen = ui::dialogs().chooseFile(request);
     if (!chosen.isEmpty())

@@ -6,13 +6,15 @@
 class QLabel;
 class QPushButton;
 
+namespace ui {
+class PictureView;
+}
 namespace core {
 class TDM_CS;
 }
 
 namespace masterdata {
 
-class PictureView;
 
 inline const QString kPictureCallerProducts = QStringLiteral("SP");
 
@@ -44,7 +46,7 @@ public:
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
     QLabel* Label1;
-    PictureView* Image1;
+    ui::PictureView* Image1;
 
     void BitBtn1Click();
     void BitBtn2Click();

@@ -1,12 +1,12 @@
+#include "ui/FormParts.h"
 #include "masterdata/Form_SP.h"
 
 #include "dataset/DatasetModel.h"
 #include "masterdata/BMTP.h"
-#include "masterdata/DBNavigator.h"
-#include "masterdata/DataGrid.h"
-#include "masterdata/FormHelpers.h"
+#include "ui/DBNavigator.h"
+#include "ui/DataGrid.h"
 #include "masterdata/Form_SP_ZX.h"
-#include "masterdata/PictureView.h"
+#include "ui/PictureView.h"
 #include "masterdata/ProductList.h"
 #include "reports/ExportPrint.h"
 #include "core/DataModule.h"
@@ -58,28 +58,28 @@ TFormSP::TFormSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), 
 TFormSP::~TFormSP() = default;
 
 void TFormSP::buildControls() {
-    SpeedButton1 = makeSpeedButton(this, "SpeedButton1", "保存[&S]");
-    SpeedButton4 = makeSpeedButton(this, "SpeedButton4", "导出[&O]");
-    SpeedButton2 = makeSpeedButton(this, "SpeedButton2", "简拼[&J]");
-    SpeedButton3 = makeSpeedButton(this, "SpeedButton3", "打印[&P]");
-    SpeedButton5 = makeSpeedButton(this, "SpeedButton5", "退出[&E]");
+    SpeedButton1 = ui::makeSpeedButton(this, "SpeedButton1", "保存[&S]");
+    SpeedButton4 = ui::makeSpeedButton(this, "SpeedButton4", "导出[&O]");
+    SpeedButton2 = ui::makeSpeedButton(this, "SpeedButton2", "简拼[&J]");
+    SpeedButton3 = ui::makeSpeedButton(this, "SpeedButton3", "打印[&P]");
+    SpeedButton5 = ui::makeSpeedButton(this, "SpeedButton5", "退出[&E]");
 
-    Label1 = makeLabel(this, "Label1", "过滤：");
+    Label1 = ui::makeLabel(this, "Label1", "过滤：");
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Label1->setBuddy(Edit1);
-    DBNavigator1 = new DBNavigator({DBNavigator::Button::First, DBNavigator::Button::Prior, DBNavigator::Button::Next,
-                                    DBNavigator::Button::Last, DBNavigator::Button::Insert, DBNavigator::Button::Delete},
+    DBNavigator1 = new ui::DBNavigator({ui::DBNavigator::Button::First, ui::DBNavigator::Button::Prior, ui::DBNavigator::Button::Next,
+                                    ui::DBNavigator::Button::Last, ui::DBNavigator::Button::Insert, ui::DBNavigator::Button::Delete},
                                    this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&Query_SP);
-    Label2 = makeLabel(this, "Label2", "共有");
+    Label2 = ui::makeLabel(this, "Label2", "共有");
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
     Edit2->setMaximumWidth(80);
     Label2->setBuddy(Edit2);
-    Label3 = makeLabel(this, "Label3", "行商品");
+    Label3 = ui::makeLabel(this, "Label3", "行商品");
     CheckBox1 = new QCheckBox(QStringLiteral("显示预览图"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
@@ -89,7 +89,7 @@ void TFormSP::buildControls() {
     TV_LB->setHeaderHidden(true);
     TV_LB->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    DBGridEh1 = new DataGrid(this);
+    DBGridEh1 = new ui::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setAccessibleName(windowTitle());
     DBGridEh1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
@@ -101,7 +101,7 @@ void TFormSP::buildControls() {
     Panel4 = new QFrame(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFrameShape(QFrame::StyledPanel);
-    Image1 = new PictureView(Panel4);
+    Image1 = new ui::PictureView(Panel4);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(CheckBox1->text());
     auto* panelLayout = new QVBoxLayout(Panel4);
@@ -257,7 +257,7 @@ void TFormSP::SpeedButton4Click() {
 }
 
 void TFormSP::SpeedButton5Click() {
-    closeForm(this);
+    ui::closeForm(this);
 }
 
 void TFormSP::DBGridEh1CellClick(const QModelIndex& index) {

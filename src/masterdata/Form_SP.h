@@ -14,15 +14,17 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace ui {
+class DataGrid;
+class DBNavigator;
+class PictureView;
+}
 namespace core {
 class TDM_CS;
 }
 
 namespace masterdata {
 
-class DataGrid;
-class DBNavigator;
-class PictureView;
 
 // The products window "商品资料": the category tree on the left, the products of the
 // chosen category (by code prefix) in an editable grid, a filter over code, name and
@@ -49,15 +51,15 @@ public:
     QToolButton* SpeedButton5;  // exit
     QLabel* Label1;
     QLineEdit* Edit1;
-    DBNavigator* DBNavigator1;
+    ui::DBNavigator* DBNavigator1;
     QLabel* Label2;
     QLineEdit* Edit2;
     QLabel* Label3;
     QCheckBox* CheckBox1;
     QTreeWidget* TV_LB;
-    DataGrid* DBGridEh1;
+    ui::DataGrid* DBGridEh1;
     QFrame* Panel4;
-    PictureView* Image1;
+    ui::PictureView* Image1;
 
     void SpeedButton1Click();
     void SpeedButton2Click();

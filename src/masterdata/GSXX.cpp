@@ -1,8 +1,8 @@
+#include "ui/FormParts.h"
 #include "masterdata/GSXX.h"
 
 #include "masterdata/CompanyInfo.h"
-#include "masterdata/FormHelpers.h"
-#include "masterdata/PictureView.h"
+#include "ui/PictureView.h"
 #include "masterdata/SQLForm.h"
 #include "core/DataModule.h"
 #include "ui/Dialogs.h"
@@ -65,11 +65,11 @@ void TBM_GSXX::buildControls() {
 
     GroupBox1 = new QGroupBox(QStringLiteral("本单位"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Label1 = makeLabel(GroupBox1, "Label1", "公司名称：");
+    Label1 = ui::makeLabel(GroupBox1, "Label1", "公司名称：");
     GSMC = makeEdit(GroupBox1, "GSMC", "GSMC", Label1);
-    Label2 = makeLabel(GroupBox1, "Label2", "电话：");
+    Label2 = ui::makeLabel(GroupBox1, "Label2", "电话：");
     DH = makeEdit(GroupBox1, "DH", "DH", Label2);
-    Label3 = makeLabel(GroupBox1, "Label3", "公司地址：");
+    Label3 = ui::makeLabel(GroupBox1, "Label3", "公司地址：");
     DZ = makeEdit(GroupBox1, "DZ", "DZ", Label3);
     auto* company = new QGridLayout(GroupBox1);
     company->addWidget(Label1, 0, 0);
@@ -81,11 +81,11 @@ void TBM_GSXX::buildControls() {
 
     GroupBox2 = new QGroupBox(QStringLiteral("默认值"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    Label6 = makeLabel(GroupBox2, "Label6", "背景图文件：");
+    Label6 = ui::makeLabel(GroupBox2, "Label6", "背景图文件：");
     Edit1 = makeEdit(GroupBox2, "Edit1", "", Label6);
     Image1 = makePictureButton(GroupBox2, "Image1", "选择背景图文件", QStyle::SP_DirOpenIcon);
-    Label10 = makeLabel(GroupBox2, "Label10", "（请从软件安装目录内选择！）");
-    Label9 = makeLabel(GroupBox2, "Label9", "备份位置：");
+    Label10 = ui::makeLabel(GroupBox2, "Label10", "（请从软件安装目录内选择！）");
+    Label9 = ui::makeLabel(GroupBox2, "Label9", "备份位置：");
     Edit2 = makeEdit(GroupBox2, "Edit2", "", Label9);
     Image2 = makePictureButton(GroupBox2, "Image2", "选择备份位置", QStyle::SP_DirIcon);
     auto* defaults = new QGridLayout(GroupBox2);
@@ -144,7 +144,7 @@ void TBM_GSXX::Image1Click() {
     request.kind = ui::FileRequest::Kind::Picture;
     request.parent = this;
     request.caption = QStringLiteral("背景图文件");
-    request.filter = kPictureFilter;
+    request.filter = ui::kPictureFilter;
     request.directory = QStringLiteral(".");
     const QString chosen = ui::dialogs().chooseFile(request);
     if (!chosen.isEmpty())
@@ -182,7 +182,7 @@ void TBM_GSXX::BitBtn1Click() {
 }
 
 void TBM_GSXX::BitBtn2Click() {
-    closeForm(this);
+    ui::closeForm(this);
 }
 
 void TBM_GSXX::closeEvent(QCloseEvent* event) {

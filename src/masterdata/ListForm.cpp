@@ -1,8 +1,8 @@
+#include "ui/FormParts.h"
 #include "masterdata/ListForm.h"
 
-#include "masterdata/DBNavigator.h"
-#include "masterdata/DataGrid.h"
-#include "masterdata/FormHelpers.h"
+#include "ui/DBNavigator.h"
+#include "ui/DataGrid.h"
 #include "core/DataModule.h"
 #include "ui/Dialogs.h"
 
@@ -41,12 +41,12 @@ ListForm::ListForm(core::TDM_CS& dm, const Setup& setup, QWidget* parent) : QWid
 ListForm::~ListForm() = default;
 
 void ListForm::buildControls() {
-    SpeedButton1 = makeSpeedButton(this, "SpeedButton1", "保存[&S]");
-    SpeedButton5 = makeSpeedButton(this, "SpeedButton5", "退出[&E]");
-    DBNavigator1 = new DBNavigator({DBNavigator::Button::Insert, DBNavigator::Button::Delete}, this);
+    SpeedButton1 = ui::makeSpeedButton(this, "SpeedButton1", "保存[&S]");
+    SpeedButton5 = ui::makeSpeedButton(this, "SpeedButton5", "退出[&E]");
+    DBNavigator1 = new ui::DBNavigator({ui::DBNavigator::Button::Insert, ui::DBNavigator::Button::Delete}, this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&query_);
-    DBGridEh1 = new DataGrid(this);
+    DBGridEh1 = new ui::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setAccessibleName(windowTitle());
     DBGridEh1->setDataset(&query_);
@@ -73,7 +73,7 @@ void ListForm::SpeedButton1Click() {
 }
 
 void ListForm::SpeedButton5Click() {
-    closeForm(this);
+    ui::closeForm(this);
 }
 
 void ListForm::showEvent(QShowEvent* event) {

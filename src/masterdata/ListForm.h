@@ -8,14 +8,16 @@
 
 class QToolButton;
 
+namespace ui {
+class DataGrid;
+class DBNavigator;
+}
 namespace core {
 class TDM_CS;
 }
 
 namespace masterdata {
 
-class DataGrid;
-class DBNavigator;
 
 // A column of a plain list window: name, grid caption, and whether the grid shows it.
 struct ListColumn {
@@ -47,8 +49,8 @@ public:
 
     QToolButton* SpeedButton1;  // save
     QToolButton* SpeedButton5;  // exit
-    DBNavigator* DBNavigator1;
-    DataGrid* DBGridEh1;
+    ui::DBNavigator* DBNavigator1;
+    ui::DataGrid* DBGridEh1;
 
     void SpeedButton1Click();
     void SpeedButton5Click();

@@ -1,10 +1,10 @@
+#include "ui/FormParts.h"
 #include "orders/Form_xsd.h"
 
 #include "dataset/DatasetModel.h"
 #include "masterdata/BMTP.h"
-#include "masterdata/DBNavigator.h"
-#include "masterdata/FormHelpers.h"
-#include "masterdata/PictureView.h"
+#include "ui/DBNavigator.h"
+#include "ui/PictureView.h"
 #include "ui/KeyPreview.h"
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderEntry.h"
@@ -281,10 +281,10 @@ QWidget* Txsd::buildLineBar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    DBNavigator1 = new masterdata::DBNavigator(
-        {masterdata::DBNavigator::Button::First, masterdata::DBNavigator::Button::Prior,
-         masterdata::DBNavigator::Button::Next, masterdata::DBNavigator::Button::Last,
-         masterdata::DBNavigator::Button::Insert, masterdata::DBNavigator::Button::Delete},
+    DBNavigator1 = new ui::DBNavigator(
+        {ui::DBNavigator::Button::First, ui::DBNavigator::Button::Prior,
+         ui::DBNavigator::Button::Next, ui::DBNavigator::Button::Last,
+         ui::DBNavigator::Button::Insert, ui::DBNavigator::Button::Delete},
         bar);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&order_.Query_MX);
@@ -335,7 +335,7 @@ QWidget* Txsd::buildLines() {
     Panel5 = makeControl<QFrame>(area, "Panel5");
     Panel5->setFrameShape(QFrame::StyledPanel);
     Panel5->setFixedWidth(260);
-    Image1 = new masterdata::PictureView(Panel5);
+    Image1 = new ui::PictureView(Panel5);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("预览图"));
     auto* panelLayout = new QVBoxLayout(Panel5);
@@ -706,7 +706,7 @@ void Txsd::SpeedButton3Click() {
 }
 
 void Txsd::SpeedButton5Click() {
-    masterdata::closeForm(this);
+    ui::closeForm(this);
 }
 
 void Txsd::SpeedButton6Click() {

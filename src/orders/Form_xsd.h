@@ -18,7 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-namespace masterdata {
+namespace ui {
 class DBNavigator;
 class PictureView;
 }
@@ -81,14 +81,14 @@ public:
     QDateEdit* DBDateTimeEditEh1;  // GHRQ
     QLineEdit* DBEditEh6;  // KHQT
     // --- line bar, grid and picture
-    masterdata::DBNavigator* DBNavigator1;
+    ui::DBNavigator* DBNavigator1;
     QLineEdit* TXMXZ;
     QPushButton* BitBtn1;
     QLabel* Label_hint;
     QCheckBox* CheckBox3;
     OrderGrid* DBGridEh1;
     QFrame* Panel5;
-    masterdata::PictureView* Image1;
+    ui::PictureView* Image1;
     // --- money and stages
     QLineEdit* YS;
     QLineEdit* YSYJ;

@@ -94,7 +94,7 @@ private:
     OrderGrid* grid_;
 };
 
-OrderGrid::OrderGrid(QWidget* parent) : masterdata::DataGrid(parent), footer_(new GridFooter(this)) {
+OrderGrid::OrderGrid(QWidget* parent) : ui::DataGrid(parent), footer_(new GridFooter(this)) {
     footer_->setParent(parent);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
@@ -138,17 +138,17 @@ void OrderGrid::editButtonPressed(QWidget* editor) {
 // released the editor already.
 void OrderGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (editor->isVisible())
-        masterdata::DataGrid::closeEditor(editor, hint);
+        ui::DataGrid::closeEditor(editor, hint);
 }
 
 void OrderGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (previous.isValid() && current != previous)
         emit columnExited();
-    masterdata::DataGrid::currentChanged(current, previous);
+    ui::DataGrid::currentChanged(current, previous);
 }
 
 void OrderGrid::scrollContentsBy(int dx, int dy) {
-    masterdata::DataGrid::scrollContentsBy(dx, dy);
+    ui::DataGrid::scrollContentsBy(dx, dy);
     if (dx != 0)
         footer_->update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/DataGrid.h"
+#include "ui/DataGrid.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,7 +18,7 @@ class GridFooter;
 // button in the cells of one column, and the column-exit event of a desktop grid.
 // Enter moves on to the next cell. A cell left unchanged is not written back, so merely
 // passing through a product-code cell looks nothing up.
-class OrderGrid : public masterdata::DataGrid {
+class OrderGrid : public ui::DataGrid {
     Q_OBJECT
 public:
     explicit OrderGrid(QWidget* parent = nullptr);

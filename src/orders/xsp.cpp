@@ -1,8 +1,8 @@
 #include "orders/xsp.h"
 
 #include "dataset/DatasetModel.h"
-#include "masterdata/DBNavigator.h"
-#include "masterdata/DataGrid.h"
+#include "ui/DBNavigator.h"
+#include "ui/DataGrid.h"
 #include "masterdata/FormHelpers.h"
 #include "masterdata/ProductList.h"
 #include "orders/Form_xsd.h"
@@ -106,10 +106,10 @@ void TXZSP::buildControls() {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAccessibleName(QStringLiteral("过滤"));
     Label1->setBuddy(Edit1);
-    DBNavigator1 = new masterdata::DBNavigator(
-        {masterdata::DBNavigator::Button::First, masterdata::DBNavigator::Button::Prior,
-         masterdata::DBNavigator::Button::Next, masterdata::DBNavigator::Button::Last,
-         masterdata::DBNavigator::Button::Insert, masterdata::DBNavigator::Button::Delete},
+    DBNavigator1 = new ui::DBNavigator(
+        {ui::DBNavigator::Button::First, ui::DBNavigator::Button::Prior,
+         ui::DBNavigator::Button::Next, ui::DBNavigator::Button::Last,
+         ui::DBNavigator::Button::Insert, ui::DBNavigator::Button::Delete},
         this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&Query_SP);
@@ -120,7 +120,7 @@ void TXZSP::buildControls() {
     TV_LB->setHeaderHidden(true);
     TV_LB->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    DBGridEh1 = new masterdata::DataGrid(this);
+    DBGridEh1 = new ui::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setAccessibleName(QStringLiteral("商品列表"));
     // A double click picks; typing edits.

@@ -14,7 +14,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace masterdata {
+namespace ui {
 class DataGrid;
 class DBNavigator;
 }
@@ -59,9 +59,9 @@ public:
     QToolButton* SpeedButton1;  // 保存
     QLabel* Label1;
     QLineEdit* Edit1;  // filter
-    masterdata::DBNavigator* DBNavigator1;
+    ui::DBNavigator* DBNavigator1;
     QTreeWidget* TV_LB;
-    masterdata::DataGrid* DBGridEh1;
+    ui::DataGrid* DBGridEh1;
 
     void FormShow();
     void TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous);

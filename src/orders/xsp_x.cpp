@@ -1,6 +1,6 @@
 #include "orders/xsp_x.h"
 
-#include "masterdata/DataGrid.h"
+#include "ui/DataGrid.h"
 #include "masterdata/FormHelpers.h"
 #include "orders/Form_xsd.h"
 #include "ui/KeyPreview.h"
@@ -31,7 +31,7 @@ Txspx::Txspx(core::TDM_CS& dm, QWidget* parent)
     SpeedButton5->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Label1 = new QLabel(QStringLiteral("双击或输入+ 可以直接选择商品"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DBGridEh1 = new masterdata::DataGrid(this);
+    DBGridEh1 = new ui::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setAccessibleName(windowTitle());
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -9,7 +9,7 @@ class QKeyEvent;
 class QLabel;
 class QToolButton;
 
-namespace masterdata {
+namespace ui {
 class DataGrid;
 }
 namespace core {
@@ -41,7 +41,7 @@ public:
 
     QToolButton* SpeedButton5;  // 退出
     QLabel* Label1;
-    masterdata::DataGrid* DBGridEh1;
+    ui::DataGrid* DBGridEh1;
 
     // The pick: a new line with the current row's product, then close.
     void DBGridEh1DblClick();

@@ -1,6 +1,6 @@
 #include "dataset/DatasetModel.h"
 #include "masterdata/BMTP.h"
-#include "masterdata/DataGrid.h"
+#include "ui/DataGrid.h"
 #include "masterdata/Form_SP.h"
 #include "masterdata/SPLB.h"
 #include "support/ProgramFixture.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Clicks the cell as the operator does, types the text at once into whatever has the
 // focus, key by key, and presses Enter.
-void clickAndType(masterdata::DataGrid* grid, const QModelIndex& cell, const QString& text) {
+void clickAndType(ui::DataGrid* grid, const QModelIndex& cell, const QString& text) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::keyClicks(static_cast<QWidget*>(nullptr), text);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
@@ -57,7 +57,7 @@ private Q_SLOTS:
         fixture.addProduct("P2", "佳能相机", 80, 2000, 2);
 
         std::unique_ptr<QWidget> form;
-        masterdata::DataGrid* grid = nullptr;
+        ui::DataGrid* grid = nullptr;
         dataset::Dataset* list = nullptr;
         if (window == "products") {
             auto* products = new masterdata::TFormSP(fixture.dm());
@@ -94,7 +94,7 @@ private Q_SLOTS:
         fixture.addProduct("P1", "白色婚纱", 50, 500, 3);
         masterdata::TFormSP products(fixture.dm());
         activate(&products);
-        masterdata::DataGrid* grid = products.DBGridEh1;
+        ui::DataGrid* grid = products.DBGridEh1;
         const QModelIndex name = grid->model()->index(0, grid->datasetModel()->modelColumn("MC"));
         const QPoint point = grid->visualRect(name).center();
         grid->setFocus();

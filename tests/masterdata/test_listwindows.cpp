@@ -1,6 +1,6 @@
 #include "dataset/DatasetModel.h"
-#include "masterdata/DBNavigator.h"
-#include "masterdata/DataGrid.h"
+#include "ui/DBNavigator.h"
+#include "ui/DataGrid.h"
 #include "masterdata/ListSaving.h"
 #include "masterdata/SPLB.h"
 #include "masterdata/YG.h"
@@ -259,7 +259,7 @@ void TestListWindows::enterInTheGridMovesToTheNextCell() {
     ListForm& window = openWindow("SPLB");
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    masterdata::DataGrid* grid = window.DBGridEh1;
+    ui::DataGrid* grid = window.DBGridEh1;
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 1));
     QTest::keyClick(grid, Qt::Key_Return);

@@ -1,5 +1,5 @@
 #include "masterdata/BMTP.h"
-#include "masterdata/PictureView.h"
+#include "ui/PictureView.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,10 +1,10 @@
 #include "dataset/DatasetModel.h"
 #include "masterdata/BMTP.h"
-#include "masterdata/DBNavigator.h"
-#include "masterdata/DataGrid.h"
+#include "ui/DBNavigator.h"
+#include "ui/DataGrid.h"
 #include "masterdata/Form_SP.h"
 #include "masterdata/ListSaving.h"
-#include "masterdata/PictureView.h"
+#include "ui/PictureView.h"
 #include "masterdata/ProductList.h"
 #include "platform/PdfReader.h"
 #include "platform/XlsxReader.h"
@@ -20,7 +20,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using masterdata::DataGrid;
+using ui::DataGrid;
 using masterdata::TFormSP;
 using ui::Button;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataset/DatasetModel.h"
-#include "masterdata/DBNavigator.h"
+#include "ui/DBNavigator.h"
 #include "orders/Form_xsd.h"
 #include "orders/OrderGrid.h"
 #include "orders/UnsavedChanges.h"
@@ -130,7 +130,7 @@ public:
     }
     // A new line by its product code typed into the grid.
     void addLineByCode(const QString& code) {
-        window->DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
+        window->DBNavigator1->click(ui::DBNavigator::Button::Insert);
         typeIntoCell(lines().recordCount() - 1, "SPBM", code);
     }
     // The quick-selection box: the text and Enter, as a barcode scanner sends it.

@@ -1,6 +1,6 @@
 #include "OrderWindowFixture.h"
 
-#include "masterdata/DataGrid.h"
+#include "ui/DataGrid.h"
 #include "orders/OrderTexts.h"
 #include "orders/xsp.h"
 
@@ -46,7 +46,7 @@ private Q_SLOTS:
         if (existingLine)
             f.addLineByCode("02");
         else
-            f.window->DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
+            f.window->DBNavigator1->click(ui::DBNavigator::Button::Insert);
         orders::OrderGrid* grid = f.window->DBGridEh1;
         grid->setFocus();
         grid->setCurrentIndex(f.model()->index(0, f.model()->modelColumn(currentColumn)));
@@ -81,7 +81,7 @@ private Q_SLOTS:
         picker.showFor(f.window);
         QApplication::setActiveWindow(&picker);
         QVERIFY(QTest::qWaitForWindowActive(&picker));
-        masterdata::DataGrid* grid = picker.DBGridEh1;
+        ui::DataGrid* grid = picker.DBGridEh1;
         dataset::DatasetModel* model = grid->datasetModel();
         QVERIFY(picker.Query_SP.locate("BM", "03"));
         const QModelIndex name = model->index(picker.Query_SP.row(), model->modelColumn("MC"));

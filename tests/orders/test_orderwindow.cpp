@@ -2,9 +2,9 @@
 
 #include "ini/IniFile.h"
 #include "masterdata/BMTP.h"
-#include "masterdata/DBNavigator.h"
-#include "masterdata/DataGrid.h"
-#include "masterdata/PictureView.h"
+#include "ui/DBNavigator.h"
+#include "ui/DataGrid.h"
+#include "ui/PictureView.h"
 #include "orders/OrderTexts.h"
 #include "orders/PrintRoute.h"
 #include "orders/xsp.h"
@@ -106,7 +106,7 @@ private Q_SLOTS:
                                       "租赁数量", "时间（天）", "租金合计", "备注"}));
         QCOMPARE(f.footer("SPBM"), QStringLiteral("合 计："));
         QVERIFY(!w->Panel5->isVisible());
-        QVERIFY(w->findChild<masterdata::PictureView*>(QStringLiteral("Image1")));
+        QVERIFY(w->findChild<ui::PictureView*>(QStringLiteral("Image1")));
         QCOMPARE(w->DBNavigator1->objectName(), QStringLiteral("DBNavigator1"));
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(f.window->TXMXZ->text(), QString());
         QVERIFY(f.window->TXMXZ->hasFocus());
 
-        f.window->DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
+        f.window->DBNavigator1->click(ui::DBNavigator::Button::Insert);
         QLineEdit* codeCell = f.openCell(3, "SPBM");
         QVERIFY(codeCell);
         auto* ellipsis = codeCell->findChild<QAction*>(QStringLiteral("EditButton"));
@@ -387,8 +387,8 @@ private Q_SLOTS:
         picker.DBGridEh1DblClick();
 
         f.lines().first();
-        f.window->DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
-        f.window->DBNavigator1->click(masterdata::DBNavigator::Button::Delete);
+        f.window->DBNavigator1->click(ui::DBNavigator::Button::Insert);
+        f.window->DBNavigator1->click(ui::DBNavigator::Button::Delete);
 
         QCOMPARE(f.dialogs.texts(), QStringList(5, texts::kLinesLocked));
         QCOMPARE(f.lineCodes(), rented);

@@ -1,6 +1,6 @@
 #include "OrderWindowFixture.h"
 
-#include "masterdata/DataGrid.h"
+#include "ui/DataGrid.h"
 #include "orders/OrderTexts.h"
 #include "orders/xsp.h"
 #include "orders/xsp_x.h"
@@ -58,7 +58,7 @@ struct PickerFixture : Fixture {
     }
     // Types into a cell of the picker's list and presses Enter.
     void typeIntoPickerCell(int row, const char* column, const QString& text) {
-        masterdata::DataGrid* grid = picker().DBGridEh1;
+        ui::DataGrid* grid = picker().DBGridEh1;
         const QModelIndex cell = grid->datasetModel()->index(row, grid->datasetModel()->modelColumn(QLatin1String(column)));
         grid->setFocus();
         grid->setCurrentIndex(cell);
@@ -147,7 +147,7 @@ private Q_SLOTS:
     void fullPickerInsertNeedsACategory() {
         PickerFixture f;
         orders::TXZSP& picker = f.showPicker();
-        picker.DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
+        picker.DBNavigator1->click(ui::DBNavigator::Button::Insert);
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("请选择类别！")});
         QCOMPARE(f.dialogs.messages().first().caption, core::kApplicationTitle);
         QCOMPARE(f.dialogs.messages().first().icon, ui::Icon::None);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(!picker.isMarked());
 
         f.chooseCategory("03");
-        picker.DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
+        picker.DBNavigator1->click(ui::DBNavigator::Button::Insert);
         QCOMPARE(picker.Query_SP.field("LB").asString(), QStringLiteral("03"));
         QVERIFY(picker.isMarked());
     }
@@ -248,7 +248,7 @@ private Q_SLOTS:
         PickerFixture f;
         orders::TXZSP& picker = f.showPicker();
         f.chooseCategory("03");
-        picker.DBNavigator1->click(masterdata::DBNavigator::Button::Insert);
+        picker.DBNavigator1->click(ui::DBNavigator::Button::Insert);
         dataset::DatasetModel* model = picker.DBGridEh1->datasetModel();
         const auto setCell = [&](const char* column, const QString& value) {
             QVERIFY(model->setData(model->index(picker.Query_SP.row(), model->modelColumn(column)), value));
@@ -257,7 +257,7 @@ private Q_SLOTS:
         setCell("MC", "花束二");
         f.dialogs.clear();
         const auto run = [&](const QString& typed) {
-            masterdata::DataGrid* grid = picker.DBGridEh1;
+            ui::DataGrid* grid = picker.DBGridEh1;
             if (command == "filter") {
                 QTest::keyClicks(picker.Edit1, typed);
             } else if (command == "double click") {

@@ -1,6 +1,6 @@
 #include "OrderWindowFixture.h"
 
-#include "masterdata/DataGrid.h"
+#include "ui/DataGrid.h"
 #include "masterdata/Form_SP.h"
 #include "orders/OrderTexts.h"
 

@@ -1,9 +1,9 @@
-#include "masterdata/PictureView.h"
+#include "ui/PictureView.h"
 
 #include <QImageReader>
 #include <QPainter>
 
-namespace masterdata {
+namespace ui {
 
 const QString kPictureFilter = QStringLiteral(
     "所有图片 (*.jpg;*.jpeg;*.bmp;*.png;*.gif)|*.jpg;*.jpeg;*.bmp;*.png;*.gif|"
@@ -46,4 +46,4 @@ void PictureView::paintEvent(QPaintEvent*) {
     painter.drawPixmap(pictureRect(), picture_);
 }
 
-} // namespace masterdata
+} // namespace ui

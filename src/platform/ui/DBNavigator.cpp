@@ -1,4 +1,4 @@
-#include "masterdata/DBNavigator.h"
+#include "ui/DBNavigator.h"
 
 #include "dataset/Dataset.h"
 #include "ui/Dialogs.h"
@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-namespace masterdata {
+namespace ui {
 namespace {
 
 struct ButtonLook {
@@ -122,4 +122,4 @@ void DBNavigator::updateButtons() {
     }
 }
 
-} // namespace masterdata
+} // namespace ui

@@ -1,11 +1,11 @@
-#include "masterdata/FormHelpers.h"
+#include "ui/FormParts.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QToolButton>
 #include <QWidget>
 
-namespace masterdata {
+namespace ui {
 
 QToolButton* makeSpeedButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QToolButton(parent);
@@ -29,5 +29,4 @@ void closeForm(QWidget* form) {
         form->close();
 }
 
-
-} // namespace masterdata
+} // namespace ui

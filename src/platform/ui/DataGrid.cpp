@@ -1,4 +1,4 @@
-#include "masterdata/DataGrid.h"
+#include "ui/DataGrid.h"
 
 #include "dataset/DatasetModel.h"
 #include "ui/Dialogs.h"
@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-namespace masterdata {
+namespace ui {
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -113,4 +113,4 @@ int DataGrid::widthForAllColumns() const {
            + verticalScrollBar()->sizeHint().width();
 }
 
-} // namespace masterdata
+} // namespace ui

@@ -10,7 +10,7 @@ namespace dataset {
 class Dataset;
 }
 
-namespace masterdata {
+namespace ui {
 
 // A record navigator over a dataset. Its insert button appends an empty row at the
 // end of the list; its delete button deletes the current row without asking (the
@@ -37,4 +37,4 @@ private:
     QList<std::pair<Button, QToolButton*>> buttons_;
 };
 
-} // namespace masterdata
+} // namespace ui

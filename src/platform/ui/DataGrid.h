@@ -9,7 +9,7 @@ class Dataset;
 class DatasetModel;
 }
 
-namespace masterdata {
+namespace ui {
 
 // An editable grid over a dataset, as the master data windows use it: the grid's
 // current row is the dataset's current row, Enter moves to the next cell (the next
@@ -52,4 +52,4 @@ private:
     EditTrigger lastTrigger_ = NoEditTriggers;
 };
 
-} // namespace masterdata
+} // namespace ui

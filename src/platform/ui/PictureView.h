@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace masterdata {
+namespace ui {
 
 // The file types the picture dialogs offer, in the desktop filter form.
 extern const QString kPictureFilter;
@@ -37,4 +37,4 @@ private:
     QString fileName_;
 };
 
-} // namespace masterdata
+} // namespace ui
