@@ -5,7 +5,7 @@
 //
 // Defaults: 10,000 products, 5 runs; figures are medians. The product names mix
 // level-1 characters (ranges only) with characters that need a BM_JP lookup.
-#include "masterdata/Form_SP.h"
+#include "masterdata/ProductsWindow.h"
 #include "masterdata/Pinyin.h"
 #include "shell/AccountSet.h"
 #include "core/DataModule.h"

@@ -1,6 +1,6 @@
 #include "masterdata/CompanyInfo.h"
-#include "masterdata/GSXX.h"
-#include "masterdata/SQLForm.h"
+#include "masterdata/CompanyWindow.h"
+#include "masterdata/SqlToolWindow.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,8 +1,8 @@
 #include "dataset/DatasetModel.h"
-#include "masterdata/BMTP.h"
+#include "masterdata/PictureWindow.h"
 #include "ui/DataGrid.h"
-#include "masterdata/Form_SP.h"
-#include "masterdata/SPLB.h"
+#include "masterdata/ProductsWindow.h"
+#include "masterdata/CategoriesWindow.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 

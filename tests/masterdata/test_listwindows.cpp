@@ -2,8 +2,8 @@
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
 #include "masterdata/ListSaving.h"
-#include "masterdata/SPLB.h"
-#include "masterdata/YG.h"
+#include "masterdata/CategoriesWindow.h"
+#include "masterdata/EmployeesWindow.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 

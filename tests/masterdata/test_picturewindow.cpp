@@ -1,4 +1,4 @@
-#include "masterdata/BMTP.h"
+#include "masterdata/PictureWindow.h"
 #include "ui/PictureView.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"

@@ -1,4 +1,4 @@
-#include "masterdata/SQLForm.h"
+#include "masterdata/SqlToolWindow.h"
 #include "masterdata/SqlAnalysis.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"

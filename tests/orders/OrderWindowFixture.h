@@ -2,7 +2,7 @@
 
 #include "dataset/DatasetModel.h"
 #include "ui/DBNavigator.h"
-#include "orders/Form_xsd.h"
+#include "orders/OrderWindow.h"
 #include "orders/OrderGrid.h"
 #include "orders/UnsavedChanges.h"
 #include "core/DataModule.h"

@@ -2,7 +2,7 @@
 
 #include "ui/DataGrid.h"
 #include "orders/OrderTexts.h"
-#include "orders/xsp.h"
+#include "orders/ProductPicker.h"
 
 #include <QLineEdit>
 

@@ -1,14 +1,14 @@
 #include "OrderWindowFixture.h"
 
 #include "ini/IniFile.h"
-#include "masterdata/BMTP.h"
+#include "masterdata/PictureWindow.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
 #include "ui/PictureView.h"
 #include "orders/OrderTexts.h"
 #include "orders/PrintRoute.h"
-#include "orders/xsp.h"
-#include "orders/xsp_x.h"
+#include "orders/ProductPicker.h"
+#include "orders/QuickList.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "ui/DataGrid.h"
 #include "orders/OrderTexts.h"
-#include "orders/xsp.h"
-#include "orders/xsp_x.h"
+#include "orders/ProductPicker.h"
+#include "orders/QuickList.h"
 #include "core/AppInfo.h"
 #include "ui/ScreenFit.h"
 

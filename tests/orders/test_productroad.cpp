@@ -1,7 +1,7 @@
 #include "OrderWindowFixture.h"
 
 #include "ui/DataGrid.h"
-#include "masterdata/Form_SP.h"
+#include "masterdata/ProductsWindow.h"
 #include "orders/OrderTexts.h"
 
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "orders/Form_xsd.h"
+#include "orders/OrderWindow.h"
 #include "orders/UnsavedChanges.h"
 #include "shell/AccountSet.h"
 #include "shell/AccountSetFiles.h"

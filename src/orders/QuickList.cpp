@@ -1,10 +1,10 @@
-#include "orders/xsp_x.h"
+#include "orders/QuickList.h"
 
 #include "ui/DataGrid.h"
 #include "masterdata/FormHelpers.h"
-#include "orders/Form_xsd.h"
+#include "orders/OrderWindow.h"
 #include "ui/KeyPreview.h"
-#include "orders/xsp.h"
+#include "orders/ProductPicker.h"
 #include "core/DataModule.h"
 #include "ui/Dialogs.h"
 

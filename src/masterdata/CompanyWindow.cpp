@@ -1,9 +1,9 @@
 #include "ui/FormParts.h"
-#include "masterdata/GSXX.h"
+#include "masterdata/CompanyWindow.h"
 
 #include "masterdata/CompanyInfo.h"
 #include "ui/PictureView.h"
-#include "masterdata/SQLForm.h"
+#include "masterdata/SqlToolWindow.h"
 #include "core/DataModule.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"

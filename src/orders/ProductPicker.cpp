@@ -1,11 +1,11 @@
-#include "orders/xsp.h"
+#include "orders/ProductPicker.h"
 
 #include "dataset/DatasetModel.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
 #include "masterdata/FormHelpers.h"
 #include "masterdata/ProductList.h"
-#include "orders/Form_xsd.h"
+#include "orders/OrderWindow.h"
 #include "ui/KeyPreview.h"
 #include "orders/OrderTexts.h"
 #include "reports/ExportPrint.h"

@@ -1,4 +1,4 @@
-#include "masterdata/BMTP.h"
+#include "masterdata/PictureWindow.h"
 
 #include "masterdata/FormHelpers.h"
 #include "ui/PictureView.h"

@@ -1,4 +1,4 @@
-#include "masterdata/SQLForm.h"
+#include "masterdata/SqlToolWindow.h"
 
 #include "masterdata/FormHelpers.h"
 #include "masterdata/SqlAnalysis.h"

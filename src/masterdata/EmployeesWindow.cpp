@@ -1,4 +1,4 @@
-#include "masterdata/YG.h"
+#include "masterdata/EmployeesWindow.h"
 
 namespace masterdata {
 

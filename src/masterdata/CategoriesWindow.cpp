@@ -1,4 +1,4 @@
-#include "masterdata/SPLB.h"
+#include "masterdata/CategoriesWindow.h"
 
 namespace masterdata {
 

@@ -1,4 +1,4 @@
-#include "masterdata/Form_SP_ZX.h"
+#include "masterdata/ProgressWindow.h"
 
 #include <QProgressBar>
 #include <QVBoxLayout>
