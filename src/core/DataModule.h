@@ -49,6 +49,10 @@ public:
 
     QString OperatorCode;
     QString OperatorName;
+    // The one unsaved-changes mark of the program, shared by the order window and the
+    // print format window: set when an existing order header or line (or print format
+    // row) is put into editing, not by adding a new one; cleared by a successful save.
+    bool UnsavedChanges = false;
     QString DelimiterOpen;
     QString DelimiterClose;
 

@@ -12,7 +12,6 @@
 #include "orders/OrderTexts.h"
 #include "orders/PrintRoute.h"
 #include "orders/Ticket.h"
-#include "orders/UnsavedChanges.h"
 #include "orders/ProductPicker.h"
 #include "orders/QuickList.h"
 #include "core/AppInfo.h"
@@ -966,7 +965,7 @@ bool Txsd::askToSaveOrder() {
         return outcome == StoreOutcome::Stored;
     }
     case ui::Button::No:
-        UnsavedChanges = false;  // the changes go
+        dm_.UnsavedChanges = false;  // the changes go
         return true;
     default:
         return false;

@@ -4,7 +4,6 @@
 
 #include "orders/OrderNumber.h"
 #include "orders/OrderTexts.h"
-#include "orders/UnsavedChanges.h"
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
 #include "sql/Dialect.h"
@@ -176,7 +175,7 @@ void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
     });
     Query_ZB.commitUpdates();
     Query_MX.commitUpdates();
-    UnsavedChanges = false;
+    dm_.UnsavedChanges = false;
     // What was stored may be a stage a failed command left in memory: the commands and
     // the line lock follow the stored stage.
     RefreshStageButtons(number);
@@ -224,7 +223,7 @@ bool RentalOrder::SaveCommand(const OrderForm& form) {
 }
 
 bool RentalOrder::hasUnsavedWork() const {
-    return UnsavedChanges || hasUnsavedEdits();
+    return dm_.UnsavedChanges || hasUnsavedEdits();
 }
 
 bool RentalOrder::hasUnsavedEdits() const {
@@ -294,7 +293,7 @@ bool RentalOrder::DeleteOrder(const QString& number) {
     Query_ZB.close();
     Query_MX.close();
     number_.clear();
-    UnsavedChanges = false;  // nothing is left to save
+    dm_.UnsavedChanges = false;  // nothing is left to save
     applyStageControls(noOrderControls());
     return true;
 }

@@ -5,7 +5,6 @@
 
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderTexts.h"
-#include "orders/UnsavedChanges.h"
 #include "core/DataModule.h"
 #include "sql/Dialect.h"
 
@@ -29,8 +28,8 @@ void lookUpProduct(dataset::Dataset& product, sql::Connection& connection, const
 } // namespace
 
 void RentalOrder::installEvents() {
-    auto markUnsaved = [](dataset::Dataset&) {
-        UnsavedChanges = true;
+    auto markUnsaved = [this](dataset::Dataset&) {
+        dm_.UnsavedChanges = true;
         return true;
     };
     Query_ZB.events().beforeEdit = markUnsaved;

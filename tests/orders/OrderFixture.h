@@ -1,7 +1,6 @@
 #pragma once
 
 #include "orders/RentalOrder.h"
-#include "orders/UnsavedChanges.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "text/Decimal.h"
@@ -19,7 +18,6 @@ public:
     static inline const QString kHandler = QStringLiteral("系统管理员");
 
     OrderFixture() : order(program.dm(), [this] { return today; }) {
-        orders::UnsavedChanges = false;
         program.addProduct(QStringLiteral("01"), QStringLiteral("礼服"), 50, 200, 10);
         program.addProduct(QStringLiteral("02"), QStringLiteral("相机"), 30, 500, 4);
     }

@@ -4,7 +4,6 @@
 #include "ui/DBNavigator.h"
 #include "orders/OrderWindow.h"
 #include "orders/OrderGrid.h"
-#include "orders/UnsavedChanges.h"
 #include "core/DataModule.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -33,7 +32,6 @@ public:
     enum class Template { Written, Missing };
 
     explicit OrderWindowFixture(Template ticketTemplate = Template::Written) : program(true) {
-        orders::UnsavedChanges = false;
         program.addProduct("01", "礼服", 50, 200, 10);
         program.addProduct("02", "相机", 30, 500, 4);
         program.addProduct("03", "婚纱", 80, 1000, 2);
@@ -57,7 +55,6 @@ public:
 
     ~OrderWindowFixture() {
         delete window.data();
-        orders::UnsavedChanges = false;
     }
 
     ProgramFixture program;

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(f.memory("KHMC"), QStringLiteral("李四"));
         QCOMPARE(f.order.Query_ZB.field("GHRQ").asDate(), QDate(2026, 12, 5));
         QCOMPARE(f.order.Query_MX.recordCount(), 0);
-        QVERIFY(orders::UnsavedChanges);  // opening puts the header into editing
+        QVERIFY(f.program.dm().UnsavedChanges);  // opening puts the header into editing
     }
 
     // An order number with a quote is data, not part of the statement.
@@ -361,21 +361,21 @@ private Q_SLOTS:
         OrderFixture f;
         f.openNewOrder();
         QVERIFY(f.order.AddProductLine("01"));
-        QVERIFY(!orders::UnsavedChanges);
+        QVERIFY(!f.program.dm().UnsavedChanges);
         QVERIFY(f.order.bc(f.order.orderNumber(), OrderFixture::kHandler));
-        QVERIFY(!orders::UnsavedChanges);
+        QVERIFY(!f.program.dm().UnsavedChanges);
         f.order.Query_MX.first();
         f.order.Query_MX.edit();
-        QVERIFY(orders::UnsavedChanges);
+        QVERIFY(f.program.dm().UnsavedChanges);
         f.order.Query_MX.cancel();
         QVERIFY(f.order.bc(f.order.orderNumber(), OrderFixture::kHandler));
-        QVERIFY(!orders::UnsavedChanges);
+        QVERIFY(!f.program.dm().UnsavedChanges);
         // A line added to a stored order adds up into the stored header.
         QVERIFY(f.order.AddProductLine("02"));
-        QVERIFY(orders::UnsavedChanges);
+        QVERIFY(f.program.dm().UnsavedChanges);
         QVERIFY(f.order.bc(f.order.orderNumber(), OrderFixture::kHandler));
         f.order.OpenOrder(f.order.orderNumber());
-        QVERIFY(orders::UnsavedChanges);
+        QVERIFY(f.program.dm().UnsavedChanges);
     }
 
     // The closing question's save: no stock check, no message.
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(f.header("jbr"), QStringLiteral("王芳"));
         QCOMPARE(f.stored("xsd_mx", "sl", QStringLiteral("id='%1'").arg(number)), QStringLiteral("9.00"));
-        QVERIFY(!orders::UnsavedChanges);
+        QVERIFY(!f.program.dm().UnsavedChanges);
     }
 
     void saveCommandStoresHandlerAndNumber() {

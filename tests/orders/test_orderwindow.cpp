@@ -505,7 +505,7 @@ private Q_SLOTS:
         Fixture::click(f.window->SpeedButton1);
         QCOMPARE(f.dialogs.texts(), QStringList{texts::kSaved});
         Fixture::typeInto(f.window->DBEditEh2, "13800000000");
-        QVERIFY(orders::UnsavedChanges);
+        QVERIFY(f.program.dm().UnsavedChanges);
         f.window->CheckBox1->setChecked(false);
         if (saveFails)
             f.program.connection().executeNative(
@@ -550,7 +550,7 @@ private Q_SLOTS:
         f.newOrder(customer);
         if (withLine)
             f.addLineByCode("01");
-        QVERIFY(!orders::UnsavedChanges);
+        QVERIFY(!f.program.dm().UnsavedChanges);
         f.dialogs.clear();
         f.dialogs.answerNext(ui::Button::Yes);
         QVERIFY(f.window->close());
@@ -674,7 +674,7 @@ private Q_SLOTS:
         f.window->Edit_id->clear();
         delete f.window.data();
 
-        orders::UnsavedChanges = false;
+        f.program.dm().UnsavedChanges = false;
         f.window = orders::Txsd::create(f.program.dm());
         f.window->show();
         f.window->openOrder(number);

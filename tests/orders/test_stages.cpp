@@ -190,7 +190,7 @@ private Q_SLOTS:
         }
         QCOMPARE(days.join(' '), stamps);
         QCOMPARE(enabledCommands(f.order), enabled);
-        QVERIFY(!orders::UnsavedChanges);
+        QVERIFY(!f.program.dm().UnsavedChanges);
     }
 
     void successMessagesHaveNoIcon_data() {
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(f.header("khdh"), QStringLiteral("13800000000"));  // saved first
         QCOMPARE(f.header(flag), flagBefore);
         QCOMPARE(f.stock("01"), stock);
-        QVERIFY(!orders::UnsavedChanges);
+        QVERIFY(!f.program.dm().UnsavedChanges);
     }
 
     void customerAndLinesAreRequired_data() {
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(f.stock("02"), cameras);
         QCOMPARE(f.memory(flagColumn), flag);
         QCOMPARE(f.memory(paymentColumn), paymentInMemory);
-        QVERIFY(orders::UnsavedChanges);
+        QVERIFY(f.program.dm().UnsavedChanges);
         QCOMPARE(f.order.stageControls().stage, stage);
 
         f.program.connection().executeNative("DROP TRIGGER stop_stock");
@@ -676,7 +676,7 @@ private Q_SLOTS:
             QVERIFY(!f.order.isOpen());
             QCOMPARE(f.order.stageControls().stage, Stage::NoOrder);
             QCOMPARE(enabledCommands(f.order), QStringLiteral("000000"));
-            QVERIFY(!orders::UnsavedChanges);
+            QVERIFY(!f.program.dm().UnsavedChanges);
         } else {
             QCOMPARE(box.text, QStringLiteral("当前单据已“收款确认”不能删除！"));
             QCOMPARE(box.caption, core::kApplicationTitle);

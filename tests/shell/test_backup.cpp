@@ -1,5 +1,4 @@
 #include "orders/OrderWindow.h"
-#include "orders/UnsavedChanges.h"
 #include "shell/AccountSet.h"
 #include "shell/AccountSetFiles.h"
 #include "core/AppInfo.h"

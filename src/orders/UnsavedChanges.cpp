@@ -1,7 +1,0 @@
-#include "orders/UnsavedChanges.h"
-
-namespace orders {
-
-bool UnsavedChanges = false;
-
-} // namespace orders
