@@ -43,7 +43,7 @@ public:
     dataset::Dataset SQL_LS;
     dataset::Dataset SQLFORM;
     dataset::Dataset ADOTable1;
-    // The table printer shared by the list windows' print buttons (reports::PrintDataSet);
+    // The table printer shared by the list windows' print buttons (core::PrintDataSet);
     // each print keeps the settings it does not set from the one before.
     report::TablePrinter frPrintTable_Public;
 

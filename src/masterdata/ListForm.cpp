@@ -69,7 +69,7 @@ void ListForm::buildControls() {
 }
 
 void ListForm::SpeedButton1Click() {
-    saveWithMessages(this, list_);
+    ui::saveWithMessages(this, list_);
 }
 
 void ListForm::SpeedButton5Click() {
@@ -83,7 +83,7 @@ void ListForm::showEvent(QShowEvent* event) {
 }
 
 void ListForm::closeEvent(QCloseEvent* event) {
-    if (confirmClose(this, list_))
+    if (ui::confirmClose(this, list_))
         event->accept();
     else
         event->ignore();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
-#include "masterdata/ListSaving.h"
+#include "ui/ListSaving.h"
 
 #include <QList>
 #include <QWidget>
@@ -64,7 +64,7 @@ protected:
 private:
     void buildControls();
 
-    EditableList list_;
+    ui::EditableList list_;
 };
 
 } // namespace masterdata

@@ -1,7 +1,7 @@
 #include "masterdata/ProductList.h"
 
 #include "dataset/Dataset.h"
-#include "masterdata/ListSaving.h"
+#include "ui/ListSaving.h"
 #include "masterdata/Pinyin.h"
 #include "core/DataModule.h"
 #include "sql/Dialect.h"
@@ -32,7 +32,7 @@ void setUpProductColumns(dataset::Dataset& products) {
 
 bool requireProductCode(dataset::Dataset& products) {
     if (products.field(QStringLiteral("BM")).asString().trimmed().isEmpty())
-        throw RowRefused(QStringLiteral("商品编码不能为空，请输入商品编码，或按 Esc 放弃新增的商品！"));
+        throw ui::RowRefused(QStringLiteral("商品编码不能为空，请输入商品编码，或按 Esc 放弃新增的商品！"));
     return true;
 }
 

@@ -27,7 +27,7 @@ inline const QString kProductInUseText =
 // are hierarchical by prefix.
 QString productListStatement(const QString& category);
 
-// Refuses to write a product row without a code (throws RowRefused): it could be
+// Refuses to write a product row without a code (throws ui::RowRefused): it could be
 // neither found nor picked. Set as the beforePost event of a product list.
 bool requireProductCode(dataset::Dataset& products);
 

@@ -8,7 +8,7 @@
 #include "masterdata/ProgressWindow.h"
 #include "ui/PictureView.h"
 #include "masterdata/ProductList.h"
-#include "reports/ExportPrint.h"
+#include "core/ExportPrint.h"
 #include "core/DataModule.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
@@ -172,7 +172,7 @@ void TFormSP::buildCategoryTree() {
 void TFormSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
     if (!node)
         return;
-    if (Query_SP.isOpen() && !runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
+    if (Query_SP.isOpen() && !ui::runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
         const QSignalBlocker keep(TV_LB);
         TV_LB->setCurrentItem(previous);
         return;
@@ -193,7 +193,7 @@ void TFormSP::loadCategory() {
 
 void TFormSP::Edit1Change(const QString& text) {
     if (Query_SP.isOpen())
-        runListCommand(this, [&] { filterProducts(Query_SP, text); });
+        ui::runListCommand(this, [&] { filterProducts(Query_SP, text); });
 }
 
 void TFormSP::CheckBox1Click(bool checked) {
@@ -220,7 +220,7 @@ bool TFormSP::Query_SPBeforeDelete(dataset::Dataset& products) {
 }
 
 void TFormSP::SpeedButton1Click() {
-    saveWithMessages(this, list_);
+    ui::saveWithMessages(this, list_);
 }
 
 void TFormSP::SpeedButton2Click() {
@@ -249,11 +249,11 @@ void TFormSP::SpeedButton2Click() {
 }
 
 void TFormSP::SpeedButton3Click() {
-    reports::PrintDataSet(dm_, windowTitle(), QString(), QString(), Query_SP, 9, 0, 0, 0, this);
+    core::PrintDataSet(dm_, windowTitle(), QString(), QString(), Query_SP, 9, 0, 0, 0, this);
 }
 
 void TFormSP::SpeedButton4Click() {
-    reports::ExportDataSet(Query_SP, windowTitle(), QStringLiteral("黑体"), 18, this);
+    core::ExportDataSet(Query_SP, windowTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TFormSP::SpeedButton5Click() {
@@ -272,7 +272,7 @@ void TFormSP::DBGridEh1CellClick(const QModelIndex& index) {
 void TFormSP::DBGridEh1DblClick(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    runListCommand(this, [&] {
+    ui::runListCommand(this, [&] {
         if (!Query_SP.moveTo(index.row()) || !Query_SP.checkBrowseMode())
             return;
         TBM_TP::instance(dm_).showFor(Query_SP.field(QStringLiteral("BM")).asString(), kPictureCallerProducts);
@@ -302,7 +302,7 @@ void TFormSP::showEvent(QShowEvent* event) {
 }
 
 void TFormSP::closeEvent(QCloseEvent* event) {
-    if (confirmClose(this, list_))
+    if (ui::confirmClose(this, list_))
         event->accept();
     else
         event->ignore();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
-#include "masterdata/ListSaving.h"
+#include "ui/ListSaving.h"
 
 #include <QWidget>
 
@@ -85,7 +85,7 @@ private:
     void pictureStored(const QString& caller);
 
     core::TDM_CS& dm_;
-    EditableList list_;
+    ui::EditableList list_;
     QString category_;
 };
 

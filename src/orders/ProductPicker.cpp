@@ -8,7 +8,7 @@
 #include "orders/OrderWindow.h"
 #include "ui/KeyPreview.h"
 #include "orders/OrderTexts.h"
-#include "reports/ExportPrint.h"
+#include "core/ExportPrint.h"
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
 #include "sql/Dialect.h"
@@ -205,7 +205,7 @@ void TXZSP::buildTree() {
 void TXZSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
     if (!node)
         return;
-    if (Query_SP.isOpen() && !masterdata::runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
+    if (Query_SP.isOpen() && !ui::runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
         const QSignalBlocker quiet(TV_LB);
         TV_LB->setCurrentItem(previous);
         return;
@@ -225,7 +225,7 @@ void TXZSP::loadCategory() {
 
 void TXZSP::Edit1Change(const QString& text) {
     if (Query_SP.isOpen())
-        masterdata::runListCommand(this, [&] { masterdata::filterProducts(Query_SP, text); });
+        ui::runListCommand(this, [&] { masterdata::filterProducts(Query_SP, text); });
 }
 
 void TXZSP::Query_SPAfterInsert(dataset::Dataset& products) {
@@ -241,14 +241,14 @@ void TXZSP::SpeedButton1Click() {
     try {
         list_.save();
     } catch (const sql::Error&) {
-        ui::warn(this, masterdata::kSaveFailedText);
+        ui::warn(this, ui::kSaveFailedText);
         return;
     }
     ui::notify(this, texts::kSaved, core::kApplicationTitle);
 }
 
 void TXZSP::SpeedButton4Click() {
-    reports::ExportDataSet(Query_SP, windowTitle(), QStringLiteral("黑体"), 18, this);
+    core::ExportDataSet(Query_SP, windowTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TXZSP::SpeedButton5Click() {
@@ -260,7 +260,7 @@ void TXZSP::DBGridEh1DblClick() {
     if (!Query_SP.isOpen() || Query_SP.isEmpty())
         return;
     bool stored = false;
-    if (!masterdata::runListCommand(this, [&] { stored = Query_SP.checkBrowseMode(); }) || !stored
+    if (!ui::runListCommand(this, [&] { stored = Query_SP.checkBrowseMode(); }) || !stored
         || Query_SP.isEmpty())
         return;
     const QString code = Query_SP.field(QStringLiteral("BM")).asString();
@@ -299,7 +299,7 @@ bool TXZSP::FormKeyPress(QWidget* target, QKeyEvent* event) {
 bool TXZSP::FormCloseQuery() {
     if (!list_.isMarked())
         return true;
-    const ui::Button answer = ui::ask(this, QStringLiteral("提示"), masterdata::kSaveQuestion, ui::Icon::Information,
+    const ui::Button answer = ui::ask(this, QStringLiteral("提示"), ui::kSaveQuestion, ui::Icon::Information,
                                       ui::Button::Yes | ui::Button::No | ui::Button::Cancel, ui::Button::Yes);
     switch (answer) {
     case ui::Button::Yes:

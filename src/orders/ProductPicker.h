@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
-#include "masterdata/ListSaving.h"
+#include "ui/ListSaving.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -88,7 +88,7 @@ private:
     void Query_SPAfterInsert(dataset::Dataset& products);
 
     core::TDM_CS& dm_;
-    masterdata::EditableList list_;
+    ui::EditableList list_;
     QString category_;
     QPointer<Txsd> orderWindow_;
 };

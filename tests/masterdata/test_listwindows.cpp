@@ -1,7 +1,7 @@
 #include "dataset/DatasetModel.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
-#include "masterdata/ListSaving.h"
+#include "ui/ListSaving.h"
 #include "masterdata/CategoriesWindow.h"
 #include "masterdata/EmployeesWindow.h"
 #include "support/ProgramFixture.h"
@@ -198,7 +198,7 @@ void TestListWindows::saveWritesInOneGoOrReportsADuplicate() {
     setCell(3, "MC", "新行");
     window.SpeedButton1->click();
     const ui::MessageRequest& box = dialogs_->messages().last();
-    QCOMPARE(box.text, saved ? QString("保存成功！") : masterdata::kSaveFailedText);
+    QCOMPARE(box.text, saved ? QString("保存成功！") : ui::kSaveFailedText);
     QCOMPARE(box.icon, saved ? ui::Icon::None : ui::Icon::Warning);
     QCOMPARE(box.caption, QString("提示"));
     QCOMPARE(window.isMarked(), !saved);
@@ -235,7 +235,7 @@ void TestListWindows::closingQuestion() {
     dialogs_->answerNext(answer);
     QCOMPARE(window.close(), closed);
     QCOMPARE(dialogs_->messages().size(), messages);
-    QCOMPARE(dialogs_->messages().first().text, masterdata::kSaveQuestion);
+    QCOMPARE(dialogs_->messages().first().text, ui::kSaveQuestion);
     const QString table = which == "SPLB" ? "BM_SPLB" : "BM_YG";
     QCOMPARE(fixture_->scalar("select count(*) from " + table).toInt(), rowsStored);
     if (!closed) {

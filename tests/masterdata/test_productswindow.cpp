@@ -3,7 +3,7 @@
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
 #include "masterdata/ProductsWindow.h"
-#include "masterdata/ListSaving.h"
+#include "ui/ListSaving.h"
 #include "ui/PictureView.h"
 #include "masterdata/ProductList.h"
 #include "platform/PdfReader.h"
@@ -352,8 +352,8 @@ void TestProductsWindow::closingQuestion_data() {
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("storedName");
     QTest::addColumn<QStringList>("texts");
-    const QString question = masterdata::kSaveQuestion;
-    const QString failed = masterdata::kSaveFailedText;
+    const QString question = ui::kSaveQuestion;
+    const QString failed = ui::kSaveFailedText;
     QTest::newRow("Yes saves and closes") << Button::Yes << false << true << "改名" << QStringList{question};
     QTest::newRow("No drops the edit") << Button::No << false << true << "白色婚纱" << QStringList{question};
     QTest::newRow("Cancel stays") << Button::Cancel << false << false << "白色婚纱" << QStringList{question};

@@ -294,7 +294,7 @@ private Q_SLOTS:
         run("7");
         const bool picks = command == "double click" || command == "+";
         // A pick closes the picker, which asks about the unsaved edit.
-        QCOMPARE(f.dialogs.texts(), picks ? QStringList{masterdata::kSaveQuestion} : QStringList{});
+        QCOMPARE(f.dialogs.texts(), picks ? QStringList{ui::kSaveQuestion} : QStringList{});
         QCOMPARE(f.stored("select mc from bm_sp where bm='07'"), QStringLiteral("花束二"));
         if (command == "double click")
             QCOMPARE(f.lineCodes(), QStringList{"03"});

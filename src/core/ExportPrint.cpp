@@ -1,4 +1,4 @@
-#include "reports/ExportPrint.h"
+#include "core/ExportPrint.h"
 
 #include "report/TablePrinter.h"
 #include "core/DataModule.h"
@@ -10,7 +10,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace reports {
+namespace core {
 namespace {
 
 
@@ -75,7 +75,7 @@ QString pageFooterWith(const QString& footerText) {
     return footerText.isEmpty() ? pageText : footerText + QStringLiteral("    ") + pageText;
 }
 
-void PrintDataSet(core::TDM_CS& dm, const QString& title, const QString& pageHeader, const QString& pageFooter,
+void PrintDataSet(TDM_CS& dm, const QString& title, const QString& pageHeader, const QString& pageFooter,
                   dataset::Dataset& dataSet, int paperCode, int orientation, int titleAlign, int headerAlign,
                   QWidget* parent) {
     report::TablePrinter& printer = dm.frPrintTable_Public;
@@ -99,4 +99,4 @@ void PrintDataSet(core::TDM_CS& dm, const QString& title, const QString& pageHea
     }
 }
 
-} // namespace reports
+} // namespace core

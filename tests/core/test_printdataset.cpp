@@ -1,4 +1,4 @@
-#include "reports/ExportPrint.h"
+#include "core/ExportPrint.h"
 
 #include "platform/PdfReader.h"
 
@@ -80,7 +80,7 @@ void TestPrintDataSet::cleanup() {
 PdfReader TestPrintDataSet::print(const QString& footer, int paperCode, int orientation, int titleAlign,
                                   const QString& pageHeader, const QString& title) {
     printer().setPdfTarget(pdfPath_);
-    reports::PrintDataSet(fixture_->dm(), title, pageHeader, footer, *products_, paperCode, orientation, titleAlign, 0);
+    core::PrintDataSet(fixture_->dm(), title, pageHeader, footer, *products_, paperCode, orientation, titleAlign, 0);
     return PdfReader(pdfPath_);
 }
 
@@ -185,7 +185,7 @@ void TestPrintDataSet::wideTableTurnsToLandscape() {
     wide.post();
     printer().setPdfTarget(pdfPath_);
 
-    reports::PrintDataSet(fixture_->dm(), "宽表", QString(), QString(), wide, 9, 0, 0, 0);
+    core::PrintDataSet(fixture_->dm(), "宽表", QString(), QString(), wide, 9, 0, 0, 0);
 
     const PdfReader pdf(pdfPath_);
     QCOMPARE(pdf.pageSize(), QString("842 x 595"));
@@ -264,7 +264,7 @@ void TestPrintDataSet::unwritableTargetIsReported() {
     const QString target = fixture_->path("missing/print.pdf");
     printer().setPdfTarget(target);
 
-    reports::PrintDataSet(fixture_->dm(), "商品资料", QString(), QString(), *products_, 9, 0, 0, 0);
+    core::PrintDataSet(fixture_->dm(), "商品资料", QString(), QString(), *products_, 9, 0, 0, 0);
 
     QCOMPARE(dialogs_->messages().size(), 1);
     QCOMPARE(dialogs_->messages().first().icon, ui::Icon::Critical);
@@ -287,9 +287,9 @@ void TestPrintDataSet::alignmentCodesAndFooterText() {
     QFETCH(int, code);
     QFETCH(int, alignment);
 
-    QCOMPARE(int(reports::alignmentOfCode(code)), alignment);
-    QCOMPARE(reports::pageFooterWith(QString()), QString("第[PAGE#]页"));
-    QCOMPARE(reports::pageFooterWith("2024-11-18"), QString("2024-11-18    第[PAGE#]页"));
+    QCOMPARE(int(core::alignmentOfCode(code)), alignment);
+    QCOMPARE(core::pageFooterWith(QString()), QString("第[PAGE#]页"));
+    QCOMPARE(core::pageFooterWith("2024-11-18"), QString("2024-11-18    第[PAGE#]页"));
 }
 
 QTEST_MAIN(TestPrintDataSet)

@@ -1,4 +1,4 @@
-#include "reports/ExportPrint.h"
+#include "core/ExportPrint.h"
 
 #include "dataset/DatasetModel.h"
 #include "platform/XlsxReader.h"
@@ -60,11 +60,11 @@ void TestExportDataSet::cleanup() {
 
 void TestExportDataSet::export_(const QString& path) {
     dialogs_->chooseNext(path);
-    reports::ExportDataSet(*products_, "商品资料", "黑体", 18);
+    core::ExportDataSet(*products_, "商品资料", "黑体", 18);
 }
 
 void TestExportDataSet::asksWhereToSaveUnderTheTitle() {
-    reports::ExportDataSet(*products_, "商品资料", "黑体", 18);
+    core::ExportDataSet(*products_, "商品资料", "黑体", 18);
 
     QCOMPARE(dialogs_->fileRequests().size(), 1);
     const ui::FileRequest& request = dialogs_->fileRequests().first();
@@ -79,7 +79,7 @@ void TestExportDataSet::cancellingDoesNothing() {
     products_->last();
     QSignalSpy views(products_.get(), &Dataset::reset);
 
-    reports::ExportDataSet(*products_, "商品资料", "黑体", 18);
+    core::ExportDataSet(*products_, "商品资料", "黑体", 18);
 
     QVERIFY(dialogs_->messages().isEmpty());
     QVERIFY(folderEntries().isEmpty());

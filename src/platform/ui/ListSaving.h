@@ -15,7 +15,7 @@ class Dataset;
 // employees): rows are written as they are posted, an unsaved mark remembers that
 // the operator changed the list, Save writes whatever is not written yet in one
 // transaction, and closing with the mark set asks whether to save.
-namespace masterdata {
+namespace ui {
 
 inline const QString kSaveFailedText = QStringLiteral("编码存在重复无法保存，请删除重复后重试");
 inline const QString kSaveQuestion = QStringLiteral("当前还没有保存，是否现在保存？");
@@ -64,4 +64,4 @@ bool runListCommand(QWidget* form, const std::function<void()>& command);
 // being edited, Cancel keeps the window open. True when the window may close.
 bool confirmClose(QWidget* form, EditableList& list);
 
-} // namespace masterdata
+} // namespace ui

@@ -1,9 +1,9 @@
-#include "masterdata/ListSaving.h"
+#include "ui/ListSaving.h"
 
 #include "dataset/Dataset.h"
 #include "ui/Dialogs.h"
 
-namespace masterdata {
+namespace ui {
 
 void EditableList::save() {
     if (list_.isOpen())
@@ -69,4 +69,4 @@ bool confirmClose(QWidget* form, EditableList& list) {
     }
 }
 
-} // namespace masterdata
+} // namespace ui

@@ -7,13 +7,12 @@
 
 class QWidget;
 
-namespace core {
-class TDM_CS;
-}
-
 // The export and print buttons of every list window: the same spreadsheet export and
 // the same framed table print for any dataset.
-namespace reports {
+namespace core {
+
+class TDM_CS;
+
 
 // Asks where to save ("另存为", Excel files, the title as the proposed name) and writes
 // the dataset's visible columns and rows as a titled .xlsx worksheet, its title in the
@@ -39,4 +38,4 @@ void PrintDataSet(core::TDM_CS& dm, const QString& title, const QString& pageHea
                   dataset::Dataset& dataSet, int paperCode, int orientation, int titleAlign, int headerAlign,
                   QWidget* parent = nullptr);
 
-} // namespace reports
+} // namespace core
