@@ -133,7 +133,6 @@ private:
     void buildClient();
     void buildStatusBar();
     void showCompany();
-    void connectCommands();
     bool childWindowsAgreeToClose();
     bool closeWorkingWindows();
     void keepInWorkArea(QMdiSubWindow* frame);
