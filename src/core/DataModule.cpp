@@ -5,9 +5,6 @@
 #include <QDir>
 
 namespace core {
-namespace {
-TDM_CS* current = nullptr;
-}
 
 QString connectionStringFor(const QString& databaseFile) {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=%2")
@@ -24,17 +21,9 @@ TDM_CS::TDM_CS(const QString& programDir, QObject* parent)
     for (dataset::Dataset* query : {&SQL_1, &SQL_3, &SQL_LS, &SQLFORM, &ADOTable1})
         query->setConnection(&ADOConnection1);
     ADOTable1.setCommandText(QStringLiteral("select * from BM_GSXX"));
-    current = this;
 }
 
-TDM_CS::~TDM_CS() {
-    if (current == this)
-        current = nullptr;
-}
-
-TDM_CS* TDM_CS::instance() {
-    return current;
-}
+TDM_CS::~TDM_CS() = default;
 
 QString TDM_CS::programPath(const QString& relative) const {
     return QDir(programDir_).filePath(relative);

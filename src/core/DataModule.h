@@ -20,9 +20,6 @@ public:
     explicit TDM_CS(const QString& programDir, QObject* parent = nullptr);
     ~TDM_CS() override;
 
-    // The instance of the running program (the last one created).
-    static TDM_CS* instance();
-
     const QString& programDir() const { return programDir_; }
     QString programPath(const QString& relative) const;
     QString accountSetPath() const { return programPath(QStringLiteral("data/data.mdb")); }

@@ -5,6 +5,7 @@
 #include "masterdata/Pinyin.h"
 #include "core/DataModule.h"
 #include "sql/Dialect.h"
+#include "sql/Transaction.h"
 
 namespace masterdata {
 
@@ -53,34 +54,9 @@ int productUseCount(dataset::Dataset& scratch, const QString& productCode) {
     return int(scratch.field(0).asInteger());
 }
 
-namespace {
-
-// One transaction around many row writes, so that they reach the disk together.
-class WriteTogether {
-public:
-    explicit WriteTogether(sql::Connection& connection)
-        : connection_(connection), own_(!connection.inTransaction()) {
-        if (own_)
-            connection_.beginTransaction();
-    }
-    ~WriteTogether() {
-        if (own_ && connection_.inTransaction())
-            connection_.rollback();
-    }
-    void commit() {
-        if (own_)
-            connection_.commit();
-    }
-
-private:
-    sql::Connection& connection_;
-    bool own_;
-};
-
-} // namespace
-
 void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited) {
-    WriteTogether writes(*products.connection());
+    // One transaction around many row writes, so that they reach the disk together.
+    sql::Transaction writes(*products.connection());
     // Initials longer than the column keep what fits: a search matches on their start.
     const int width = products.column(QStringLiteral("JP")).width();
     bool regenerating = false;  // the row in edit is this run's, not the operator's

@@ -47,8 +47,6 @@ public:
     void showFor(Txsd* orderWindow);
 
     QString PickerCaller;
-    // The code of the chosen tree node; "%" for the root.
-    const QString& selectedCategory() const { return category_; }
     bool isMarked() const { return list_.isMarked(); }
 
     dataset::Dataset Query_SP;

@@ -8,6 +8,7 @@
 #include "core/DataModule.h"
 #include "sql/Dialect.h"
 #include "sql/Query.h"
+#include "sql/Transaction.h"
 #include "ui/Dialogs.h"
 
 namespace orders {
@@ -15,21 +16,6 @@ namespace orders {
 namespace {
 
 const QString kNotConfirmed = QStringLiteral("F");
-
-// Runs body inside a transaction of its own: committed when it returns, rolled back
-// when it throws (the error goes on to the caller).
-template <typename Body>
-void inOwnTransaction(sql::Connection& connection, Body body) {
-    connection.beginTransaction();
-    try {
-        body();
-        connection.commit();
-    } catch (...) {
-        if (connection.inTransaction())
-            connection.rollback();
-        throw;
-    }
-}
 
 } // namespace
 
@@ -161,7 +147,8 @@ bool RentalOrder::save(const QString& number, const QString& handler, const QStr
 // stores the new stage later moves the stock with it.
 void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
     sql::Connection& connection = dm_.ADOConnection1;
-    inOwnTransaction(connection, [&] {
+    {
+        sql::Transaction transaction(connection);
         const StageFlags stored = storedFlags(number);
         Query_ZB.writeUpdates();
         Query_MX.writeUpdates();
@@ -172,7 +159,8 @@ void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
             connection.execute(statement + sql::quoted(number));
             movingStock = false;
         }
-    });
+        transaction.commit();
+    }
     Query_ZB.commitUpdates();
     Query_MX.commitUpdates();
     dm_.UnsavedChanges = false;
@@ -281,10 +269,10 @@ bool RentalOrder::DeleteOrder(const QString& number) {
     }
     sql::Connection& connection = dm_.ADOConnection1;
     try {
-        inOwnTransaction(connection, [&] {
-            connection.execute(QStringLiteral("delete from xsd_zb where id=") + sql::quoted(number));
-            connection.execute(QStringLiteral("delete from xsd_mx where id=") + sql::quoted(number));
-        });
+        sql::Transaction transaction(connection);
+        connection.execute(QStringLiteral("delete from xsd_zb where id=") + sql::quoted(number));
+        connection.execute(QStringLiteral("delete from xsd_mx where id=") + sql::quoted(number));
+        transaction.commit();
     } catch (const sql::Error& error) {
         inform(error.message());
         return false;

@@ -4,6 +4,7 @@
 #include "sql/Dialect.h"
 #include "sql/Error.h"
 #include "sql/Query.h"
+#include "sql/Transaction.h"
 
 #include <QFile>
 #include <QStringList>
@@ -138,13 +139,13 @@ void createAccountSet(const QString& path, bool withPinyin) {
         throw sql::Error(QStringLiteral("帐套文件已存在：%1").arg(path));
     sql::Connection connection;
     connection.openFile(path, true);
-    connection.beginTransaction();
     try {
+        sql::Transaction transaction(connection);
         createSchema(connection);
         fillInitialContent(connection, withPinyin);
-        connection.commit();
+        transaction.commit();
     } catch (const sql::Error&) {
-        connection.rollback();
+        // The transaction is rolled back by now; the half-made file goes.
         connection.close();
         QFile::remove(path);
         throw;

@@ -136,7 +136,6 @@ private:
     void buildClient();
     void buildStatusBar();
     void showCompany();
-    void connectCommands();
     bool childWindowsAgreeToClose();
     bool closeWorkingWindows();
     void keepInWorkArea(QMdiSubWindow* frame);

@@ -8,10 +8,6 @@ using text::Decimal;
 
 namespace {
 
-Decimal dec(const char* value) {
-    return *Decimal::parse(QString::fromLatin1(value));
-}
-
 QString lineValue(OrderFixture& f, int row, const char* column) {
     const dataset::Record line = f.order.Query_MX.record(row);
     return line.isNull(QString::fromLatin1(column)) ? QStringLiteral("null") : line.text(QString::fromLatin1(column));

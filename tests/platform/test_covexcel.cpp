@@ -158,7 +158,7 @@ void TestCovExcel::bordersFrameTheHeadingsAndRows() {
             QCOMPARE(sheet.style(ref).borders, thin);
     }
     // Empty values are framed blank cells: the null date, the null deposit, the null flag.
-    for (const QString& ref : {"C4", "F5", "G4"}) {
+    for (const QString& ref : QStringList{"C4", "F5", "G4"}) {
         QVERIFY(sheet.hasCell(ref));
         QVERIFY(sheet.value(ref).isEmpty());
     }

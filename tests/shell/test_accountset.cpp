@@ -53,9 +53,9 @@ private Q_SLOTS:
 
     void companyAndPinyinTablesHaveTheirColumns() {
         ProgramFixture fixture;
-        for (const QString& column : {"GSMC", "DZ", "DH", "LOG", "BF"})
+        for (const QString& column : QStringList{"GSMC", "DZ", "DH", "LOG", "BF"})
             QVERIFY(!declaredType(fixture.connection(), "BM_GSXX", column).isEmpty());
-        for (const QString& column : {"MC", "JP"})
+        for (const QString& column : QStringList{"MC", "JP"})
             QVERIFY(!declaredType(fixture.connection(), "BM_JP", column).isEmpty());
         QVERIFY(shell::isAccountSet(fixture.connection()));
     }

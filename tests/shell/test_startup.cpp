@@ -94,7 +94,6 @@ private Q_SLOTS:
         QCOMPARE(dm.DelimiterClose, QStringLiteral("]"));
         QVERIFY(dm.OperatorCode.isEmpty());
         QVERIFY(dm.OperatorName.isEmpty());
-        QCOMPARE(core::TDM_CS::instance(), &dm);
         QCOMPARE(dm.accountSetConnectionString(),
                  QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1/data/data.mdb;"
                                 "Jet OLEDB:Database Password=mdb_pass7730_key")

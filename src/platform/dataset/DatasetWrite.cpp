@@ -2,6 +2,7 @@
 // changes until they are applied together.
 
 #include "dataset/Dataset.h"
+#include "sql/Transaction.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -168,18 +169,11 @@ void Dataset::applyUpdates() {
 }
 
 void applyUpdates(sql::Connection& connection, std::initializer_list<Dataset*> datasets) {
-    const bool ownTransaction = !connection.inTransaction();
-    if (ownTransaction)
-        connection.beginTransaction();
-    try {
+    {
+        sql::Transaction transaction(connection);
         for (Dataset* dataset : datasets)
             dataset->writeUpdates();
-        if (ownTransaction)
-            connection.commit();
-    } catch (...) {
-        if (ownTransaction && connection.inTransaction())
-            connection.rollback();
-        throw;
+        transaction.commit();
     }
     for (Dataset* dataset : datasets)
         dataset->commitUpdates();

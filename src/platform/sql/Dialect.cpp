@@ -395,10 +395,18 @@ QString bare(const QString& name) {
     return Token{Kind::Word, name}.name().toLower();
 }
 
-// "update a x, b y set y.c=y.c-x.q where y.k=x.k and x.id='1'": the table the SET
-// targets is updated from the other table's rows, summed per join key first, so that
-// several source rows of one key all count.
-std::optional<QString> translateTwoTableUpdate(Tokens tokens) {
+// The parts of "update a x, b y set ... where ...": the two tables as written, and
+// the token ranges of the assignments and of the condition.
+struct TwoTableUpdate {
+    TableRef first;
+    TableRef second;
+    Range set;    // after SET, up to WHERE
+    Range where;  // after WHERE, to the end
+};
+
+// Reads the two table references and finds the top-level WHERE. No value when the
+// statement is not an update of two tables; an error when it is one but incomplete.
+std::optional<TwoTableUpdate> readTwoTables(const Tokens& tokens) {
     const QList<qsizetype> solid = solidPositions(tokens);
     qsizetype k = 1;
     if (solid.isEmpty() || !tokens[solid[0]].is("update"))
@@ -424,15 +432,24 @@ std::optional<QString> translateTwoTableUpdate(Tokens tokens) {
     }
     if (whereAt < 0)
         throw Error(QStringLiteral("两表更新缺少 where 连接条件"));
+    return TwoTableUpdate{*first, *second, {setStart, whereAt}, {whereAt + 1, end}};
+}
 
-    // The SET assignments name the target.
-    struct Assignment {
-        QString column;
-        Range value;
-    };
-    QList<Assignment> assignments;
-    QString targetAlias;
-    for (const Range& part : splitTopLevel(tokens, {setStart, whereAt}, [&](qsizetype i) { return tokens[i].is(","); })) {
+struct Assignment {
+    QString column;  // as written, without its alias
+    Range value;
+};
+
+struct Assignments {
+    QList<Assignment> list;
+    QString targetAlias;  // lower case, without brackets
+};
+
+// Reads the SET assignments "alias.column=value"; every one must name the same alias,
+// which marks the table to update.
+Assignments readAssignments(const Tokens& tokens, Range set) {
+    Assignments assignments;
+    for (const Range& part : splitTopLevel(tokens, set, [&](qsizetype i) { return tokens[i].is(","); })) {
         qsizetype equals = -1;
         for (qsizetype i = part.from; i < part.to && equals < 0; ++i) {
             if (tokens[i].is("="))
@@ -441,24 +458,26 @@ std::optional<QString> translateTwoTableUpdate(Tokens tokens) {
         const QList<Reference> left = referencesIn(tokens, {part.from, equals});
         if (equals < 0 || left.size() != 1)
             throw Error(QStringLiteral("两表更新的 set 须写成 别名.字段=值"));
-        if (!targetAlias.isEmpty() && targetAlias != left[0].alias)
+        if (!assignments.targetAlias.isEmpty() && assignments.targetAlias != left[0].alias)
             throw Error(QStringLiteral("两表更新只能修改一个表"));
-        targetAlias = left[0].alias;
-        assignments.append({tokens[left[0].columnToken].text, {equals + 1, part.to}});
+        assignments.targetAlias = left[0].alias;
+        assignments.list.append({tokens[left[0].columnToken].text, {equals + 1, part.to}});
     }
-    const bool firstIsTarget = bare(first->alias) == targetAlias;
-    if (!firstIsTarget && bare(second->alias) != targetAlias)
-        throw Error(QStringLiteral("两表更新的 set 使用了未知的别名 %1").arg(targetAlias));
-    const TableRef& target = firstIsTarget ? *first : *second;
-    const TableRef& source = firstIsTarget ? *second : *first;
-    const QString sourceAlias = bare(source.alias);
+    return assignments;
+}
 
-    // Conditions on the source only filter the rows to sum; the others join or filter the target.
-    QStringList sourceConditions;
-    QStringList outerConditions;
-    QStringList keys;
+// The WHERE conjuncts sorted by the tables they use.
+struct Conditions {
+    QStringList keys;              // source columns (lower case) of the conditions that join both tables
+    QStringList sourceConditions;  // use the source only: they filter the rows to sum
+    QStringList targetConditions;  // use the target: they join or filter the rows to update
+};
+
+// Sorts the conjuncts of the WHERE condition; at least one must join the two tables.
+Conditions sortConditions(const Tokens& tokens, Range where, const QString& sourceAlias, const QString& targetAlias) {
+    Conditions conditions;
     bool joinedToSource = false;
-    for (const Range& part : conjuncts(tokens, {whereAt + 1, end})) {
+    for (const Range& part : conjuncts(tokens, where)) {
         bool usesSource = false;
         bool usesTarget = false;
         QStringList sourceColumns;
@@ -474,16 +493,21 @@ std::optional<QString> translateTwoTableUpdate(Tokens tokens) {
         if (usesTarget && usesSource) {
             joinedToSource = true;
             for (const QString& column : sourceColumns) {
-                if (!keys.contains(column))
-                    keys << column;
+                if (!conditions.keys.contains(column))
+                    conditions.keys << column;
             }
         }
-        (usesTarget ? outerConditions : sourceConditions) << condition;
+        (usesTarget ? conditions.targetConditions : conditions.sourceConditions) << condition;
     }
     if (!joinedToSource)
         throw Error(QStringLiteral("两表更新缺少两个表之间的连接条件"));
+    return conditions;
+}
 
-    QStringList sums;
+// The SET texts, with every source column that is not a join key read from its sum
+// ("x.q" becomes "x.sum_q"); `sums` receives those columns in order of first use.
+QStringList summedAssignments(Tokens& tokens, const QList<Assignment>& assignments, const QString& sourceAlias,
+                              const QStringList& keys, QStringList& sums) {
     QStringList setTexts;
     for (const Assignment& assignment : assignments) {
         for (const Reference& ref : referencesIn(tokens, assignment.value)) {
@@ -496,22 +520,49 @@ std::optional<QString> translateTwoTableUpdate(Tokens tokens) {
         }
         setTexts << QStringLiteral("%1=%2").arg(assignment.column, joined(tokens, assignment.value.from, assignment.value.to));
     }
+    return setTexts;
+}
 
+// The source rows that pass their own conditions, one row per join key with the sums.
+QString aggregatedSource(const TableRef& source, const Conditions& conditions, const QStringList& sums) {
     QStringList selected;
     QStringList grouped;
-    for (const QString& key : keys) {
+    for (const QString& key : conditions.keys) {
         selected << QStringLiteral("%1.%2 AS %2").arg(source.alias, key);
         grouped << QStringLiteral("%1.%2").arg(source.alias, key);
     }
     for (const QString& column : sums)
         selected << QStringLiteral("sum(%1.%2) AS sum_%2").arg(source.alias, column);
     QString inner = QStringLiteral("SELECT %1 FROM %2 AS %3").arg(selected.join(QStringLiteral(", ")), source.table, source.alias);
-    if (!sourceConditions.isEmpty())
-        inner += QStringLiteral(" WHERE ") + sourceConditions.join(QStringLiteral(" AND "));
+    if (!conditions.sourceConditions.isEmpty())
+        inner += QStringLiteral(" WHERE ") + conditions.sourceConditions.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" GROUP BY ") + grouped.join(QStringLiteral(", "));
+    return inner;
+}
+
+// "update a x, b y set y.c=y.c-x.q where y.k=x.k and x.id='1'": the table the SET
+// targets is updated from the other table's rows, summed per join key first, so that
+// several source rows of one key all count.
+std::optional<QString> translateTwoTableUpdate(Tokens tokens) {
+    const auto update = readTwoTables(tokens);
+    if (!update)
+        return std::nullopt;
+    const Assignments assignments = readAssignments(tokens, update->set);
+    const QString& targetAlias = assignments.targetAlias;
+    const bool firstIsTarget = bare(update->first.alias) == targetAlias;
+    if (!firstIsTarget && bare(update->second.alias) != targetAlias)
+        throw Error(QStringLiteral("两表更新的 set 使用了未知的别名 %1").arg(targetAlias));
+    const TableRef& target = firstIsTarget ? update->first : update->second;
+    const TableRef& source = firstIsTarget ? update->second : update->first;
+    const QString sourceAlias = bare(source.alias);
+
+    const Conditions conditions = sortConditions(tokens, update->where, sourceAlias, targetAlias);
+    QStringList sums;
+    const QStringList setTexts = summedAssignments(tokens, assignments.list, sourceAlias, conditions.keys, sums);
     return QStringLiteral("UPDATE %1 AS %2 SET %3 FROM (%4) AS %5 WHERE %6")
-        .arg(target.table, target.alias, setTexts.join(QStringLiteral(", ")), inner, source.alias,
-             outerConditions.join(QStringLiteral(" AND ")));
+        .arg(target.table, target.alias, setTexts.join(QStringLiteral(", ")),
+             aggregatedSource(source, conditions, sums), source.alias,
+             conditions.targetConditions.join(QStringLiteral(" AND ")));
 }
 
 } // namespace
