@@ -34,5 +34,6 @@ if ((${#missing[@]})); then
 fi
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WARNINGS_AS_ERRORS=ON (as CI sets it) makes every compiler warning stop the build.
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS="${WARNINGS_AS_ERRORS:-OFF}"
 cmake --build "$top/build" -j"$(nproc)"

@@ -1,7 +1,7 @@
 #include "core/ExportPrint.h"
 
-#include "report/TablePrinter.h"
 #include "core/DataModule.h"
+#include "report/TablePrinter.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "xlsx/CovExcel.h"

@@ -1,13 +1,13 @@
-#include "ui/FormParts.h"
 #include "masterdata/CompanyWindow.h"
 
-#include "masterdata/CompanyInfo.h"
-#include "ui/PictureView.h"
-#include "masterdata/SqlToolWindow.h"
 #include "core/DataModule.h"
+#include "masterdata/CompanyInfo.h"
+#include "masterdata/SqlToolWindow.h"
 #include "ui/Dialogs.h"
-#include "ui/KeyPreview.h"
 #include "ui/EnterAsTab.h"
+#include "ui/FormParts.h"
+#include "ui/KeyPreview.h"
+#include "ui/PictureView.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

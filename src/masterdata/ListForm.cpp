@@ -1,10 +1,10 @@
-#include "ui/FormParts.h"
 #include "masterdata/ListForm.h"
 
+#include "core/DataModule.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
-#include "core/DataModule.h"
 #include "ui/Dialogs.h"
+#include "ui/FormParts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

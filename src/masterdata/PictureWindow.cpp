@@ -1,10 +1,10 @@
 #include "masterdata/PictureWindow.h"
 
-#include "masterdata/FormHelpers.h"
-#include "ui/PictureView.h"
 #include "core/DataModule.h"
+#include "masterdata/FormHelpers.h"
 #include "sql/Dialect.h"
 #include "ui/Dialogs.h"
+#include "ui/PictureView.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -1,7 +1,9 @@
 #include "masterdata/Pinyin.h"
 
 #include "core/DataModule.h"
+#include "dataset/Dataset.h"
 #include "sql/Dialect.h"
+#include "sql/Transaction.h"
 #include "text/Gbk.h"
 
 #include <array>
@@ -87,6 +89,32 @@ QByteArray PinyinInitialsOfGbk(core::TDM_CS& dm, const QByteArray& gbkText) {
 
 QString PinyinInitials(core::TDM_CS& dm, const QString& text) {
     return text::fromGbk(PinyinInitialsOfGbk(dm, text::toGbk(text)));
+}
+
+void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited) {
+    // One transaction around many row writes, so that they reach the disk together.
+    sql::Transaction writes(*products.connection());
+    // Initials longer than the column keep what fits: a search matches on their start.
+    const int width = products.column(QStringLiteral("JP")).width();
+    bool regenerating = false;  // the row in edit is this run's, not the operator's
+    try {
+        for (int row = 0; row < products.recordCount(); ++row) {
+            if (!products.moveTo(row))
+                break;
+            products.edit();
+            regenerating = true;
+            const QString initials = PinyinInitials(dm, products.field(QStringLiteral("MC")).asString());
+            products.field(QStringLiteral("JP")).setValue(width > 0 ? initials.left(width) : initials);
+            visited(row + 1);
+        }
+        products.first();
+    } catch (const sql::Error&) {
+        if (regenerating)
+            products.cancel();
+        writes.commit();
+        throw;
+    }
+    writes.commit();
 }
 
 } // namespace masterdata

@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
+namespace dataset {
+class Dataset;
+}
 namespace core {
 class TDM_CS;
 }
@@ -30,5 +34,14 @@ QByteArray PinyinInitialsOfGbk(core::TDM_CS& dm, const QByteArray& gbkText);
 
 // The initials of a product name; characters GBK cannot encode leave no trace.
 QString PinyinInitials(core::TDM_CS& dm, const QString& text);
+
+// Overwrites the pinyin code of every row of the list (the filtered rows only, while
+// a filter is in force) with PinyinInitials of the name, in list order; visited gets
+// each row's 1-based number; initials longer than the column are cut to its width.
+// Each row is written as it is left, all rows inside one transaction. A failure
+// part-way drops this run's edit of the failing row (a row the operator was editing
+// before stays in edit), keeps (commits) the rows done so far and throws the data
+// layer's sql::Error.
+void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited);
 
 } // namespace masterdata

@@ -1,17 +1,18 @@
-#include "ui/FormParts.h"
 #include "masterdata/ProductsWindow.h"
 
+#include "core/DataModule.h"
+#include "core/ExportPrint.h"
+#include "core/ProductList.h"
 #include "dataset/DatasetModel.h"
 #include "masterdata/PictureWindow.h"
+#include "masterdata/Pinyin.h"
+#include "masterdata/ProgressWindow.h"
+#include "ui/BusyCursor.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
-#include "masterdata/ProgressWindow.h"
-#include "ui/PictureView.h"
-#include "masterdata/ProductList.h"
-#include "core/ExportPrint.h"
-#include "core/DataModule.h"
-#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
+#include "ui/FormParts.h"
+#include "ui/PictureView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,11 +42,11 @@ TFormSP::TFormSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), 
     query_ls.setObjectName(QStringLiteral("query_ls"));
     for (dataset::Dataset* query : {&Query_SP, &Query_splb, &query_ls})
         query->setConnection(&dm_.ADOConnection1);
-    setUpProductColumns(Query_SP);
+    core::setUpProductColumns(Query_SP);
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
-    events.beforePost = &requireProductCode;
+    events.beforePost = &core::requireProductCode;
     events.beforeDelete = [this](dataset::Dataset& products) { return Query_SPBeforeDelete(products); };
     events.afterDelete = [this](dataset::Dataset&) { list_.mark(); };
     events.fieldChanged = [this](dataset::Field) { list_.mark(); };
@@ -152,10 +153,10 @@ void TFormSP::buildControls() {
 void TFormSP::buildCategoryTree() {
     TV_LB->clear();
     auto* root = new QTreeWidgetItem(TV_LB, {QStringLiteral("商品类别")});
-    root->setData(0, kCodeRole, kAllCategories);
+    root->setData(0, kCodeRole, core::kAllCategories);
     try {
         Query_splb.close();
-        Query_splb.setCommandText(kCategoryStatement);
+        Query_splb.setCommandText(core::kCategoryStatement);
         Query_splb.open();
         for (int row = 0; row < Query_splb.recordCount(); ++row) {
             const dataset::Record category = Query_splb.record(row);
@@ -183,7 +184,7 @@ void TFormSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
 
 void TFormSP::loadCategory() {
     try {
-        Query_SP.setCommandText(productListStatement(category_));
+        Query_SP.setCommandText(core::productListStatement(category_));
         Query_SP.open();
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
@@ -193,7 +194,7 @@ void TFormSP::loadCategory() {
 
 void TFormSP::Edit1Change(const QString& text) {
     if (Query_SP.isOpen())
-        ui::runListCommand(this, [&] { filterProducts(Query_SP, text); });
+        ui::runListCommand(this, [&] { core::filterProducts(Query_SP, text); });
 }
 
 void TFormSP::CheckBox1Click(bool checked) {
@@ -201,7 +202,7 @@ void TFormSP::CheckBox1Click(bool checked) {
 }
 
 void TFormSP::Query_SPAfterInsert(dataset::Dataset& products) {
-    if (category_ == kAllCategories) {
+    if (category_ == core::kAllCategories) {
         ui::notify(this, QStringLiteral("请选择类别！"));
         return;
     }
@@ -212,8 +213,8 @@ void TFormSP::Query_SPAfterInsert(dataset::Dataset& products) {
 // Lines name the product by the code stored, not by a code typed over it but not yet written.
 bool TFormSP::Query_SPBeforeDelete(dataset::Dataset& products) {
     const QString storedCode = products.field(QStringLiteral("BM")).valueBeforeEditing().toString();
-    if (productUseCount(query_ls, storedCode) > 0) {
-        ui::warn(this, kProductInUseText, QStringLiteral("提示："));
+    if (core::productUseCount(query_ls, storedCode) > 0) {
+        ui::warn(this, core::kProductInUseText, QStringLiteral("提示："));
         return false;
     }
     return true;

@@ -36,7 +36,7 @@ public:
     explicit TFormSP(core::TDM_CS& dm, QWidget* parent = nullptr);
     ~TFormSP() override;
 
-    // The code of the chosen tree node; kAllCategories for the root.
+    // The code of the chosen tree node; core::kAllCategories for the root.
     const QString& currentCategory() const { return category_; }
     bool isMarked() const { return list_.isMarked(); }
 

@@ -1,8 +1,8 @@
 #include "masterdata/SqlToolWindow.h"
 
+#include "core/DataModule.h"
 #include "masterdata/FormHelpers.h"
 #include "masterdata/SqlAnalysis.h"
-#include "core/DataModule.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
 

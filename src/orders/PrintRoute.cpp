@@ -1,9 +1,9 @@
 #include "orders/PrintRoute.h"
 
+#include "core/DataModule.h"
 #include "ini/IniFile.h"
 #include "orders/RentalOrder.h"
 #include "orders/Ticket.h"
-#include "core/DataModule.h"
 
 #include <QFileInfo>
 

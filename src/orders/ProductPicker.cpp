@@ -1,18 +1,18 @@
 #include "orders/ProductPicker.h"
 
-#include "dataset/DatasetModel.h"
-#include "ui/DBNavigator.h"
-#include "ui/DataGrid.h"
-#include "masterdata/FormHelpers.h"
-#include "masterdata/ProductList.h"
-#include "orders/OrderWindow.h"
-#include "ui/KeyPreview.h"
-#include "orders/OrderTexts.h"
-#include "core/ExportPrint.h"
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/ExportPrint.h"
+#include "core/ProductList.h"
+#include "dataset/DatasetModel.h"
+#include "masterdata/FormHelpers.h"
+#include "orders/OrderTexts.h"
+#include "orders/OrderWindow.h"
 #include "sql/Dialect.h"
+#include "ui/DBNavigator.h"
+#include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/KeyPreview.h"
 #include "ui/ScreenFit.h"
 
 #include <QCloseEvent>
@@ -78,7 +78,7 @@ TXZSP::TXZSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), d
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
-    events.beforePost = &masterdata::requireProductCode;
+    events.beforePost = &core::requireProductCode;
     events.beforeEdit = [this](dataset::Dataset&) {
         list_.mark();
         return true;
@@ -183,10 +183,10 @@ void TXZSP::buildTree() {
     const QSignalBlocker quiet(TV_LB);
     TV_LB->clear();
     auto* root = new QTreeWidgetItem(TV_LB, {QStringLiteral("商品类别")});
-    root->setData(0, kCodeRole, masterdata::kAllCategories);
+    root->setData(0, kCodeRole, core::kAllCategories);
     try {
         Query_LB.close();
-        Query_LB.setCommandText(masterdata::kCategoryStatement);
+        Query_LB.setCommandText(core::kCategoryStatement);
         Query_LB.open();
         for (int row = 0; row < Query_LB.recordCount(); ++row) {
             const dataset::Record category = Query_LB.record(row);
@@ -198,7 +198,7 @@ void TXZSP::buildTree() {
     }
     root->setExpanded(true);
     TV_LB->setCurrentItem(root);
-    category_ = masterdata::kAllCategories;
+    category_ = core::kAllCategories;
     loadCategory();
 }
 
@@ -225,11 +225,11 @@ void TXZSP::loadCategory() {
 
 void TXZSP::Edit1Change(const QString& text) {
     if (Query_SP.isOpen())
-        ui::runListCommand(this, [&] { masterdata::filterProducts(Query_SP, text); });
+        ui::runListCommand(this, [&] { core::filterProducts(Query_SP, text); });
 }
 
 void TXZSP::Query_SPAfterInsert(dataset::Dataset& products) {
-    if (category_ == masterdata::kAllCategories) {
+    if (category_ == core::kAllCategories) {
         ui::notify(this, QStringLiteral("请选择类别！"), core::kApplicationTitle);
         return;
     }

@@ -1,12 +1,12 @@
 #include "orders/QuickList.h"
 
-#include "ui/DataGrid.h"
+#include "core/DataModule.h"
 #include "masterdata/FormHelpers.h"
 #include "orders/OrderWindow.h"
-#include "ui/KeyPreview.h"
 #include "orders/ProductPicker.h"
-#include "core/DataModule.h"
+#include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/KeyPreview.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -2,10 +2,10 @@
 
 #include "orders/RentalOrder.h"
 
-#include "orders/OrderNumber.h"
-#include "orders/OrderTexts.h"
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "orders/OrderNumber.h"
+#include "orders/OrderTexts.h"
 #include "sql/Dialect.h"
 #include "sql/Query.h"
 #include "sql/Transaction.h"

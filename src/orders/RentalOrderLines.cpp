@@ -3,9 +3,9 @@
 
 #include "orders/RentalOrder.h"
 
+#include "core/DataModule.h"
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderTexts.h"
-#include "core/DataModule.h"
 #include "sql/Dialect.h"
 
 #include <QScopedValueRollback>

@@ -1,7 +1,7 @@
 #include "shell/AccountSetFiles.h"
 
-#include "shell/AccountSet.h"
 #include "core/DataModule.h"
+#include "shell/AccountSet.h"
 #include "sql/Dialect.h"
 #include "text/DateText.h"
 

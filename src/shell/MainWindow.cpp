@@ -5,8 +5,8 @@
 #include "shell/LoginWindow.h"
 #include "shell/PasswordWindow.h"
 #include "shell/WindowSupport.h"
-#include "ui/BusyCursor.h"
 #include "text/DateText.h"
+#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>

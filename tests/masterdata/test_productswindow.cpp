@@ -5,7 +5,7 @@
 #include "masterdata/ProductsWindow.h"
 #include "ui/ListSaving.h"
 #include "ui/PictureView.h"
-#include "masterdata/ProductList.h"
+#include "core/ProductList.h"
 #include "platform/PdfReader.h"
 #include "platform/XlsxReader.h"
 #include "support/ProgramFixture.h"
@@ -174,7 +174,7 @@ void TestProductsWindow::categoryListsProductsByCodePrefix() {
     QCOMPARE(window.currentCategory(), category);
     QCOMPARE(listedCodes(), codes);
     QCOMPARE(window.Edit2->text(), QString::number(codes.size()));
-    QCOMPARE(masterdata::productListStatement(category),
+    QCOMPARE(core::productListStatement(category),
              "select * from bm_sp\nwhere LB like '" + category + "%' order by BM");
 }
 

@@ -1,4 +1,5 @@
 #include "ui/Dialogs.h"
+
 #include "ui/ScreenFit.h"
 
 #include <QFileDialog>

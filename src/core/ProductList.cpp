@@ -1,13 +1,10 @@
-#include "masterdata/ProductList.h"
+#include "core/ProductList.h"
 
 #include "dataset/Dataset.h"
-#include "ui/ListSaving.h"
-#include "masterdata/Pinyin.h"
-#include "core/DataModule.h"
 #include "sql/Dialect.h"
-#include "sql/Transaction.h"
+#include "ui/ListSaving.h"
 
-namespace masterdata {
+namespace core {
 
 QString productListStatement(const QString& category) {
     return QStringLiteral("select * from bm_sp\nwhere LB like ") + sql::quoted(category + QLatin1Char('%'))
@@ -54,30 +51,4 @@ int productUseCount(dataset::Dataset& scratch, const QString& productCode) {
     return int(scratch.field(0).asInteger());
 }
 
-void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited) {
-    // One transaction around many row writes, so that they reach the disk together.
-    sql::Transaction writes(*products.connection());
-    // Initials longer than the column keep what fits: a search matches on their start.
-    const int width = products.column(QStringLiteral("JP")).width();
-    bool regenerating = false;  // the row in edit is this run's, not the operator's
-    try {
-        for (int row = 0; row < products.recordCount(); ++row) {
-            if (!products.moveTo(row))
-                break;
-            products.edit();
-            regenerating = true;
-            const QString initials = PinyinInitials(dm, products.field(QStringLiteral("MC")).asString());
-            products.field(QStringLiteral("JP")).setValue(width > 0 ? initials.left(width) : initials);
-            visited(row + 1);
-        }
-        products.first();
-    } catch (const sql::Error&) {
-        if (regenerating)
-            products.cancel();
-        writes.commit();
-        throw;
-    }
-    writes.commit();
-}
-
-} // namespace masterdata
+} // namespace core

@@ -2,19 +2,14 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace dataset {
 class Dataset;
 }
-namespace core {
-class TDM_CS;
-}
-
 // The product list of the products window, without its widgets: which rows a
-// category lists, how the columns are shown, the filter, the delete guard and the
-// regeneration of the pinyin codes.
-namespace masterdata {
+// category lists, how the columns are shown, the filter, the delete guard and the rule
+// that every product has a code. Shared by the products window and the product picker.
+namespace core {
 
 // The code of the tree's root node: every product that has a category.
 inline const QString kAllCategories = QStringLiteral("%");
@@ -45,13 +40,4 @@ void filterProducts(dataset::Dataset& products, const QString& text);
 // How many rental order lines use the product, counted on the window's scratch query.
 int productUseCount(dataset::Dataset& scratch, const QString& productCode);
 
-// Overwrites the pinyin code of every row of the list (the filtered rows only, while
-// a filter is in force) with PinyinInitials of the name, in list order; visited gets
-// each row's 1-based number; initials longer than the column are cut to its width.
-// Each row is written as it is left, all rows inside one transaction. A failure
-// part-way drops this run's edit of the failing row (a row the operator was editing
-// before stays in edit), keeps (commits) the rows done so far and throws the data
-// layer's sql::Error.
-void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited);
-
-} // namespace masterdata
+} // namespace core
