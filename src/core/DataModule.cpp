@@ -23,7 +23,10 @@ TDM_CS::TDM_CS(const QString& programDir, QObject* parent)
     ADOTable1.setCommandText(QStringLiteral("select * from BM_GSXX"));
 }
 
-TDM_CS::~TDM_CS() = default;
+TDM_CS::~TDM_CS() {
+    for (const QPointer<QWidget>& window : std::as_const(windows_))
+        delete window.data();
+}
 
 QString TDM_CS::programPath(const QString& relative) const {
     return QDir(programDir_).filePath(relative);

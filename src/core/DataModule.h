@@ -5,7 +5,11 @@
 #include "core/Settings.h"
 #include "sql/Connection.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 
 namespace core {
@@ -30,6 +34,11 @@ public:
     void openAccountSet();
 
     Settings& settings() { return settings_; }
+
+    // The one window of a kind that lives beside this data module (the pickers, the
+    // picture window, the SQL tool): made hidden on first use, deleted with the module.
+    template <class Window>
+    Window& window();
 
     sql::Connection ADOConnection1;
     // Shared scratch queries on the connection: login, password and ranking (SQL_1),
@@ -56,6 +65,15 @@ public:
 private:
     QString programDir_;
     Settings settings_;
+    QHash<QByteArray, QPointer<QWidget>> windows_;  // by class name
 };
+
+template <class Window>
+Window& TDM_CS::window() {
+    QPointer<QWidget>& made = windows_[QByteArray(Window::staticMetaObject.className())];
+    if (!made)
+        made = new Window(*this);
+    return *static_cast<Window*>(made.data());
+}
 
 } // namespace core

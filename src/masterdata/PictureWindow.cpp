@@ -1,7 +1,6 @@
 #include "masterdata/PictureWindow.h"
 
 #include "core/DataModule.h"
-#include "masterdata/FormHelpers.h"
 #include "sql/Dialect.h"
 #include "ui/Dialogs.h"
 #include "ui/PictureView.h"
@@ -59,7 +58,7 @@ TBM_TP::TBM_TP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window),
 }
 
 TBM_TP& TBM_TP::instance(core::TDM_CS& dm) {
-    return windowOf<TBM_TP>(dm);
+    return dm.window<TBM_TP>();
 }
 
 void TBM_TP::showFor(const QString& productCode, const QString& caller) {

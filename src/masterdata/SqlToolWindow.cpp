@@ -1,7 +1,6 @@
 #include "masterdata/SqlToolWindow.h"
 
 #include "core/DataModule.h"
-#include "masterdata/FormHelpers.h"
 #include "masterdata/SqlAnalysis.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
@@ -75,7 +74,7 @@ TSQL_YJ::TSQL_YJ(core::TDM_CS& dm, QWidget* parent)
 }
 
 TSQL_YJ& TSQL_YJ::instance(core::TDM_CS& dm) {
-    return windowOf<TSQL_YJ>(dm);
+    return dm.window<TSQL_YJ>();
 }
 
 QString TSQL_YJ::chooseTextFile(ui::FileRequest::Kind kind, const QString& caption) {

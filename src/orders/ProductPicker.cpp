@@ -5,7 +5,6 @@
 #include "core/ExportPrint.h"
 #include "core/ProductList.h"
 #include "dataset/DatasetModel.h"
-#include "masterdata/FormHelpers.h"
 #include "orders/OrderTexts.h"
 #include "orders/OrderWindow.h"
 #include "sql/Dialect.h"
@@ -93,7 +92,7 @@ TXZSP::TXZSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), d
 TXZSP::~TXZSP() = default;
 
 TXZSP& TXZSP::instance(core::TDM_CS& dm) {
-    return masterdata::windowOf<TXZSP>(dm);
+    return dm.window<TXZSP>();
 }
 
 void TXZSP::buildControls() {

@@ -1,7 +1,6 @@
 #include "orders/QuickList.h"
 
 #include "core/DataModule.h"
-#include "masterdata/FormHelpers.h"
 #include "orders/OrderWindow.h"
 #include "orders/ProductPicker.h"
 #include "ui/DataGrid.h"
@@ -55,7 +54,7 @@ Txspx::Txspx(core::TDM_CS& dm, QWidget* parent)
 Txspx::~Txspx() = default;
 
 Txspx& Txspx::instance(core::TDM_CS& dm) {
-    return masterdata::windowOf<Txspx>(dm);
+    return dm.window<Txspx>();
 }
 
 void Txspx::setUpColumns() {
