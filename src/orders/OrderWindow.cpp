@@ -3,7 +3,6 @@
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
 #include "dataset/DatasetModel.h"
-#include "masterdata/PictureWindow.h"
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderEntry.h"
 #include "orders/OrderGrid.h"
@@ -780,7 +779,7 @@ void Txsd::DBGridEh1DblClick(const QModelIndex& index) {
     const dataset::Dataset& lines = order_.Query_MX;
     if (!index.isValid() || !lines.isOpen() || index.row() >= lines.recordCount())
         return;
-    masterdata::TBM_TP::instance(dm_).showFor(lines.record(index.row()).text(QStringLiteral("SPBM")));
+    emit pictureWindowRequested(lines.record(index.row()).text(QStringLiteral("SPBM")));
 }
 
 void Txsd::DBGridEh1Columns1EditButtonClick() {

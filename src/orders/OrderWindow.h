@@ -56,6 +56,12 @@ public:
     void pickIntoCurrentLine(const QString& code);
     void appendPickedLine(const QString& code);
 
+Q_SIGNALS:
+    // A double click on a line asks for the picture window of its product.
+    void pictureWindowRequested(const QString& productCode);
+
+public:
+
     // --- toolbar
     QToolButton* SpeedButton2;  // 新增
     QToolButton* SpeedButton1;  // 保存

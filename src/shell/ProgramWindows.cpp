@@ -31,6 +31,13 @@ QWidget* companyWindow(Tform1& frame) {
 
 } // namespace
 
+orders::Txsd* makeOrderWindow(core::TDM_CS& dm) {
+    orders::Txsd* window = orders::Txsd::create(dm);
+    QObject::connect(window, &orders::Txsd::pictureWindowRequested, window,
+                     [&dm](const QString& code) { masterdata::TBM_TP::instance(dm).showFor(code); });
+    return window;
+}
+
 void createLongLivedWindows(Tform1& mainWindow) {
     core::TDM_CS& dm = mainWindow.dataModule();
     mainWindow.addToolWindow(QStringLiteral("TSQL_YJ"), &masterdata::TSQL_YJ::instance(dm));
@@ -41,7 +48,7 @@ void createLongLivedWindows(Tform1& mainWindow) {
 
 void registerWorkingWindows(Tform1& mainWindow) {
     mainWindow.registerChildWindow(QStringLiteral("CZGH"), [](Tform1& frame) -> QWidget* {
-        return orders::Txsd::create(frame.dataModule());
+        return makeOrderWindow(frame.dataModule());
     });
     mainWindow.registerChildWindow(QStringLiteral("JC_GSXX"), companyWindow);
     mainWindow.registerChildWindow(QStringLiteral("JC_YG"), plainWindow<masterdata::TBM_YG>());

@@ -3,6 +3,7 @@
 #include "dataset/DatasetModel.h"
 #include "ui/DBNavigator.h"
 #include "orders/OrderWindow.h"
+#include "shell/ProgramWindows.h"
 #include "orders/OrderGrid.h"
 #include "core/DataModule.h"
 #include "support/ProgramFixture.h"
@@ -47,7 +48,7 @@ public:
         port.open(QIODevice::WriteOnly);
         port.close();
         program.dm().settings().setText("xsd", "port", portPath());
-        window = orders::Txsd::create(program.dm());
+        window = shell::makeOrderWindow(program.dm());  // as the main window makes it
         window->show();
         QApplication::setActiveWindow(window);
         (void)QTest::qWaitForWindowActive(window);
