@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
+
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace dataset {
 class Dataset;
@@ -17,6 +21,20 @@ inline const QString kAllCategories = QStringLiteral("%");
 inline const QString kCategoryStatement = QStringLiteral("select BM,MC from BM_SPLB order by BM");
 inline const QString kProductInUseText =
     QStringLiteral("当前商品在") + QStringLiteral("出租、归还单") + QStringLiteral("使用过，无法删除！");
+
+// The role of a category tree's node that holds its category code.
+inline constexpr int kCategoryCodeRole = Qt::UserRole;
+
+// Fills a category tree: the root "商品类别" standing for every category, and one child
+// "code.name" per row of BM_SPLB in code order, read on the given query; the root is
+// expanded and current. Throws sql::Error (the tree then holds the root alone).
+void fillCategoryTree(QTreeWidget& tree, dataset::Dataset& categories);
+// The category code of a tree node.
+QString categoryOf(const QTreeWidgetItem* node);
+
+// A product added to a list under a category takes that category; under the root it
+// takes none and false is returned (the window asks for a category).
+bool placeNewProduct(dataset::Dataset& products, const QString& category);
 
 // The products of a category and of every category whose code it begins: the codes
 // are hierarchical by prefix.

@@ -30,7 +30,6 @@
 namespace masterdata {
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
 
 } // namespace
 
@@ -151,23 +150,11 @@ void TFormSP::buildControls() {
 }
 
 void TFormSP::buildCategoryTree() {
-    TV_LB->clear();
-    auto* root = new QTreeWidgetItem(TV_LB, {QStringLiteral("商品类别")});
-    root->setData(0, kCodeRole, core::kAllCategories);
     try {
-        Query_splb.close();
-        Query_splb.setCommandText(core::kCategoryStatement);
-        Query_splb.open();
-        for (int row = 0; row < Query_splb.recordCount(); ++row) {
-            const dataset::Record category = Query_splb.record(row);
-            auto* node = new QTreeWidgetItem(root, {category.text("BM") + QLatin1Char('.') + category.text("MC")});
-            node->setData(0, kCodeRole, category.text("BM"));
-        }
+        core::fillCategoryTree(*TV_LB, Query_splb);
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
     }
-    root->setExpanded(true);
-    TV_LB->setCurrentItem(root);
 }
 
 void TFormSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
@@ -178,7 +165,7 @@ void TFormSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
         TV_LB->setCurrentItem(previous);
         return;
     }
-    category_ = node->data(0, kCodeRole).toString();
+    category_ = core::categoryOf(node);
     loadCategory();
 }
 
@@ -202,11 +189,10 @@ void TFormSP::CheckBox1Click(bool checked) {
 }
 
 void TFormSP::Query_SPAfterInsert(dataset::Dataset& products) {
-    if (category_ == core::kAllCategories) {
+    if (!core::placeNewProduct(products, category_)) {
         ui::notify(this, QStringLiteral("请选择类别！"));
         return;
     }
-    products.field(QStringLiteral("LB")).setValue(category_);
     list_.mark();
 }
 

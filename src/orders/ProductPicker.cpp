@@ -27,8 +27,6 @@
 namespace orders {
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
-
 QToolButton* makeSpeedButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -180,23 +178,11 @@ void TXZSP::FormShow() {
 
 void TXZSP::buildTree() {
     const QSignalBlocker quiet(TV_LB);
-    TV_LB->clear();
-    auto* root = new QTreeWidgetItem(TV_LB, {QStringLiteral("商品类别")});
-    root->setData(0, kCodeRole, core::kAllCategories);
     try {
-        Query_LB.close();
-        Query_LB.setCommandText(core::kCategoryStatement);
-        Query_LB.open();
-        for (int row = 0; row < Query_LB.recordCount(); ++row) {
-            const dataset::Record category = Query_LB.record(row);
-            auto* node = new QTreeWidgetItem(root, {category.text("BM") + QLatin1Char('.') + category.text("MC")});
-            node->setData(0, kCodeRole, category.text("BM"));
-        }
+        core::fillCategoryTree(*TV_LB, Query_LB);
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
     }
-    root->setExpanded(true);
-    TV_LB->setCurrentItem(root);
     category_ = core::kAllCategories;
     loadCategory();
 }
@@ -209,7 +195,7 @@ void TXZSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
         TV_LB->setCurrentItem(previous);
         return;
     }
-    category_ = node->data(0, kCodeRole).toString();
+    category_ = core::categoryOf(node);
     loadCategory();
 }
 
@@ -228,11 +214,10 @@ void TXZSP::Edit1Change(const QString& text) {
 }
 
 void TXZSP::Query_SPAfterInsert(dataset::Dataset& products) {
-    if (category_ == core::kAllCategories) {
+    if (!core::placeNewProduct(products, category_)) {
         ui::notify(this, QStringLiteral("请选择类别！"), core::kApplicationTitle);
         return;
     }
-    products.field(QStringLiteral("LB")).setValue(category_);
     list_.mark();
 }
 
