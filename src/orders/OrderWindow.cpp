@@ -15,6 +15,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FormParts.h"
 #include "ui/KeyPreview.h"
+#include "ui/ListSaving.h"
 #include "ui/PictureView.h"
 
 #include <QCheckBox>
@@ -949,11 +950,7 @@ bool Txsd::FormCloseQuery() {
 // The closing question. Yes stores the order without the stock check, No lets its
 // changes go, Cancel stays; true when the operator may go on.
 bool Txsd::askToSaveOrder() {
-    const ui::Button answer = ui::ask(this, QStringLiteral("提示"), QStringLiteral("当前还没有保存，是否现在保存？"),
-                                      ui::Icon::Information, ui::Button::Yes | ui::Button::No | ui::Button::Cancel,
-                                      ui::Button::Yes);
-    switch (answer) {
-    case ui::Button::Yes: {
+    const auto save = [this] {
         if (!order_.isOpen())
             return true;
         // The number box may already hold the number being moved to.
@@ -962,13 +959,8 @@ bool Txsd::askToSaveOrder() {
         if (outcome == StoreOutcome::Failed)
             ui::inform(this, texts::kSaveFailed);
         return outcome == StoreOutcome::Stored;
-    }
-    case ui::Button::No:
-        dm_.UnsavedChanges = false;  // the changes go
-        return true;
-    default:
-        return false;
-    }
+    };
+    return ui::askToSaveOnClose(this, save, [this] { dm_.UnsavedChanges = false; });  // No: the changes go
 }
 
 void Txsd::closeEvent(QCloseEvent* event) {

@@ -283,10 +283,7 @@ bool TXZSP::FormKeyPress(QWidget* target, QKeyEvent* event) {
 bool TXZSP::FormCloseQuery() {
     if (!list_.isMarked())
         return true;
-    const ui::Button answer = ui::ask(this, QStringLiteral("提示"), ui::kSaveQuestion, ui::Icon::Information,
-                                      ui::Button::Yes | ui::Button::No | ui::Button::Cancel, ui::Button::Yes);
-    switch (answer) {
-    case ui::Button::Yes:
+    const auto save = [this] {
         try {
             list_.save();
             return true;
@@ -294,14 +291,12 @@ bool TXZSP::FormCloseQuery() {
             ui::inform(this, texts::kSaveFailed);
             return false;
         }
-    case ui::Button::No:
+    };
+    return ui::askToSaveOnClose(this, save, [this] {
         if (Query_SP.isOpen() && Query_SP.state() != dataset::Dataset::State::Browse)
             Query_SP.cancel();
         list_.dropUnsaved();
-        return true;
-    default:
-        return false;
-    }
+    });
 }
 
 void TXZSP::closeEvent(QCloseEvent* event) {

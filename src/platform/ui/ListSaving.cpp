@@ -47,22 +47,28 @@ bool runListCommand(QWidget* form, const std::function<void()>& command) {
 bool confirmClose(QWidget* form, EditableList& list) {
     if (!list.isMarked())
         return true;
-    const ui::Button answer = ui::ask(form, QStringLiteral("提示"), kSaveQuestion, ui::Icon::Information,
-                                      ui::Button::Yes | ui::Button::No | ui::Button::Cancel, ui::Button::Yes);
-    switch (answer) {
-    case ui::Button::Yes:
+    const auto save = [&] {
         try {
             list.save();
             return true;
         } catch (const RowRefused& refusal) {
             ui::warn(form, refusal.message());
-            return false;
         } catch (const sql::Error&) {
             ui::warn(form, kSaveFailedText);
-            return false;
         }
-    case ui::Button::No:
-        list.dropUnsaved();
+        return false;
+    };
+    return askToSaveOnClose(form, save, [&list] { list.dropUnsaved(); });
+}
+
+bool askToSaveOnClose(QWidget* form, const std::function<bool()>& save, const std::function<void()>& discard) {
+    const Button answer = ask(form, QStringLiteral("提示"), kSaveQuestion, Icon::Information,
+                              Button::Yes | Button::No | Button::Cancel, Button::Yes);
+    switch (answer) {
+    case Button::Yes:
+        return save();
+    case Button::No:
+        discard();
         return true;
     default:
         return false;

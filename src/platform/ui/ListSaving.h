@@ -64,4 +64,9 @@ bool runListCommand(QWidget* form, const std::function<void()>& command);
 // being edited, Cancel keeps the window open. True when the window may close.
 bool confirmClose(QWidget* form, EditableList& list);
 
+// The closing question "当前还没有保存，是否现在保存？" (提示, information icon, Yes, No
+// and Cancel) of every window that holds unsaved work. Yes runs save (true when the
+// window may go on), No runs discard, Cancel stays; true when the window may go on.
+bool askToSaveOnClose(QWidget* form, const std::function<bool()>& save, const std::function<void()>& discard);
+
 } // namespace ui
