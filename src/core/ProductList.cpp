@@ -2,9 +2,10 @@
 
 #include "dataset/Dataset.h"
 #include "sql/Dialect.h"
-
-#include <QTreeWidget>
 #include "ui/ListSaving.h"
+
+#include <QSignalBlocker>
+#include <QTreeWidget>
 
 namespace core {
 
@@ -49,6 +50,14 @@ void fillCategoryTree(QTreeWidget& tree, dataset::Dataset& categories) {
 
 QString categoryOf(const QTreeWidgetItem* node) {
     return node ? node->data(0, kCategoryCodeRole).toString() : kAllCategories;
+}
+
+bool mayChangeCategory(QWidget* form, QTreeWidget& tree, QTreeWidgetItem* previous, dataset::Dataset& products) {
+    if (!products.isOpen() || ui::runListCommand(form, [&products] { products.checkBrowseMode(); }))
+        return true;
+    const QSignalBlocker keep(&tree);
+    tree.setCurrentItem(previous);
+    return false;
 }
 
 bool placeNewProduct(dataset::Dataset& products, const QString& category) {

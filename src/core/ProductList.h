@@ -5,6 +5,7 @@
 #include <Qt>
 
 class QTreeWidget;
+class QWidget;
 class QTreeWidgetItem;
 
 namespace dataset {
@@ -31,6 +32,10 @@ inline constexpr int kCategoryCodeRole = Qt::UserRole;
 void fillCategoryTree(QTreeWidget& tree, dataset::Dataset& categories);
 // The category code of a tree node.
 QString categoryOf(const QTreeWidgetItem* node);
+
+// Whether the list may show another category: its row being edited is written first;
+// when that is refused the operator is told and the tree goes back to the previous node.
+bool mayChangeCategory(QWidget* form, QTreeWidget& tree, QTreeWidgetItem* previous, dataset::Dataset& products);
 
 // A product added to a list under a category takes that category; under the root it
 // takes none and false is returned (the window asks for a category).

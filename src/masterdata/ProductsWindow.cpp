@@ -158,13 +158,8 @@ void TFormSP::buildCategoryTree() {
 }
 
 void TFormSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
-    if (!node)
+    if (!node || !core::mayChangeCategory(this, *TV_LB, previous, Query_SP))
         return;
-    if (Query_SP.isOpen() && !ui::runListCommand(this, [this] { Query_SP.checkBrowseMode(); })) {
-        const QSignalBlocker keep(TV_LB);
-        TV_LB->setCurrentItem(previous);
-        return;
-    }
     category_ = core::categoryOf(node);
     loadCategory();
 }
