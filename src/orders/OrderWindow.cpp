@@ -143,6 +143,9 @@ Txsd::Txsd(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), order_
     showStage();
     resize(1280, 700);
     FormCreate();
+    // The pickers' picks land in this window's lines.
+    connect(&TXZSP::instance(dm_), &TXZSP::picked, this, &Txsd::pickIntoCurrentLine);
+    connect(&Txspx::instance(dm_), &Txspx::picked, this, &Txsd::appendPickedLine);
 }
 
 Txsd::~Txsd() {

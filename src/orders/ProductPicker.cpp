@@ -6,7 +6,6 @@
 #include "core/ProductList.h"
 #include "dataset/DatasetModel.h"
 #include "orders/OrderTexts.h"
-#include "orders/OrderWindow.h"
 #include "sql/Dialect.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
@@ -152,12 +151,11 @@ void TXZSP::buildControls() {
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TXZSP::DBGridEh1DblClick);
 }
 
-void TXZSP::showFor(Txsd* orderWindow) {
+void TXZSP::showFor(QWidget* caller) {
     PickerCaller = kOrderWindowCaller;
-    orderWindow_ = orderWindow;
-    if (orderWindow) {
-        move(orderWindow->mapToGlobal(QPoint(0, 0)));
-        ui::fitOnScreen(this, orderWindow->size());  // a top-level window with a frame of its own
+    if (caller) {
+        move(caller->mapToGlobal(QPoint(0, 0)));
+        ui::fitOnScreen(this, caller->size());  // a top-level window with a frame of its own
     }
     show();
     raise();
@@ -245,8 +243,7 @@ void TXZSP::DBGridEh1DblClick() {
     const QString code = Query_SP.field(QStringLiteral("BM")).asString();
     if (PickerCaller != kOrderWindowCaller)
         return;
-    if (orderWindow_)
-        orderWindow_->pickIntoCurrentLine(code);
+    emit picked(code);
     close();
 }
 

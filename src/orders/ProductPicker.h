@@ -3,7 +3,6 @@
 #include "dataset/Dataset.h"
 #include "ui/ListSaving.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -24,8 +23,6 @@ class TDM_CS;
 
 namespace orders {
 
-class Txsd;
-
 // The caller code of the order window; a pick reaches the order only under it.
 inline const QString kOrderWindowCaller = QStringLiteral("txsd");
 
@@ -42,9 +39,9 @@ public:
 
     static TXZSP& instance(core::TDM_CS& dm);
 
-    // Shows the picker modally (without waiting for it) with the caller code "txsd";
-    // the pick goes into the order window's current line.
-    void showFor(Txsd* orderWindow);
+    // Shows the picker modally (without waiting for it) over the caller's place, with
+    // the caller code "txsd" of the order window, which takes the picks.
+    void showFor(QWidget* caller);
 
     QString PickerCaller;
     bool isMarked() const { return list_.isMarked(); }
@@ -67,13 +64,18 @@ public:
     void SpeedButton1Click();
     void SpeedButton4Click();
     void SpeedButton5Click();
-    // The pick: the current row's product into the caller's current line, then close.
+    // The pick: picked() with the current row's product (under the caller code "txsd"),
+    // then close.
     void DBGridEh1DblClick();
     // Keys of the whole picker, its grid included: Enter moves the focus on to the next
     // control, "+" picks (typed into the filter it is text), Esc closes.
     bool FormKeyPress(QWidget* target, QKeyEvent* event);
     // The closing question about unsaved edits; true when the picker may close.
     bool FormCloseQuery();
+
+Q_SIGNALS:
+    // A product picked for the order window's current line.
+    void picked(const QString& productCode);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,7 +90,6 @@ private:
     core::TDM_CS& dm_;
     ui::EditableList list_;
     QString category_;
-    QPointer<Txsd> orderWindow_;
 };
 
 } // namespace orders

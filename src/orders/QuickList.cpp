@@ -1,7 +1,6 @@
 #include "orders/QuickList.h"
 
 #include "core/DataModule.h"
-#include "orders/OrderWindow.h"
 #include "orders/ProductPicker.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -73,15 +72,14 @@ void Txspx::setUpColumns() {
         query_sp.column(QLatin1String(money)).setDisplayFormat(QStringLiteral("#0.00"));
 }
 
-void Txspx::showList(const QString& statement, Txsd* orderWindow) {
+void Txspx::showList(const QString& statement, QWidget* caller) {
     QuickListCaller = kOrderWindowCaller;
-    orderWindow_ = orderWindow;
     try {
         query_sp.close();
         query_sp.setCommandText(statement);
         query_sp.open();
     } catch (const sql::Error& error) {
-        ui::fail(orderWindow, error.message());
+        ui::fail(caller, error.message());
         return;
     }
     show();
@@ -97,8 +95,7 @@ void Txspx::DBGridEh1DblClick() {
     if (QuickListCaller != kOrderWindowCaller)
         return;
     close();
-    if (orderWindow_)
-        orderWindow_->appendPickedLine(code);
+    emit picked(code);
 }
 
 void Txspx::SpeedButton5Click() {

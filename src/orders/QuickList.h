@@ -2,7 +2,6 @@
 
 #include "dataset/Dataset.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -18,8 +17,6 @@ class TDM_CS;
 
 namespace orders {
 
-class Txsd;
-
 // The quick list "商品选择": the products the order window's quick selection found
 // more than once, read-only. It stays above the other windows without blocking them;
 // a double click, "+" or Enter adds the product as a new line of the order, and the
@@ -32,9 +29,9 @@ public:
 
     static Txspx& instance(core::TDM_CS& dm);
 
-    // Fills the list with the statement's products and shows it for the order window,
-    // with the caller code "txsd". Failures of the statement are shown.
-    void showList(const QString& statement, Txsd* orderWindow);
+    // Fills the list with the statement's products and shows it for the order window
+    // (the caller), with the caller code "txsd". Failures of the statement are shown.
+    void showList(const QString& statement, QWidget* caller);
 
     QString QuickListCaller;
     dataset::Dataset query_sp;
@@ -43,16 +40,19 @@ public:
     QLabel* Label1;
     ui::DataGrid* DBGridEh1;
 
-    // The pick: a new line with the current row's product, then close.
+    // The pick: close, then picked() with the current row's product (under the caller
+    // code "txsd"), which the order window adds as a new line.
     void DBGridEh1DblClick();
     void SpeedButton5Click();
     bool FormKeyPress(QWidget* target, QKeyEvent* event);
+
+Q_SIGNALS:
+    void picked(const QString& productCode);
 
 private:
     void setUpColumns();
 
     core::TDM_CS& dm_;
-    QPointer<Txsd> orderWindow_;
 };
 
 } // namespace orders
