@@ -50,15 +50,6 @@ constexpr int kRemarkWidth = 50;
 // A date box shows its lowest date as an empty box: the column is null.
 const QDate kNoDate(1900, 1, 1);
 
-QToolButton* makeSpeedButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumWidth(72);
-    return button;
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QLatin1String(name));
@@ -199,12 +190,12 @@ QWidget* Txsd::buildToolbar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    SpeedButton2 = makeSpeedButton(bar, "SpeedButton2", "新增[&A]");
-    SpeedButton1 = makeSpeedButton(bar, "SpeedButton1", "保存[&S]");
-    SpeedButton3 = makeSpeedButton(bar, "SpeedButton3", "删除[&D]");
-    SpeedButton4 = makeSpeedButton(bar, "SpeedButton4", "设计[&J]");
-    SpeedButton6 = makeSpeedButton(bar, "SpeedButton6", "打印[&P]");
-    SpeedButton5 = makeSpeedButton(bar, "SpeedButton5", "退出[&E]");
+    SpeedButton2 = ui::makeToolbarButton(bar, "SpeedButton2", "新增[&A]");
+    SpeedButton1 = ui::makeToolbarButton(bar, "SpeedButton1", "保存[&S]");
+    SpeedButton3 = ui::makeToolbarButton(bar, "SpeedButton3", "删除[&D]");
+    SpeedButton4 = ui::makeToolbarButton(bar, "SpeedButton4", "设计[&J]");
+    SpeedButton6 = ui::makeToolbarButton(bar, "SpeedButton6", "打印[&P]");
+    SpeedButton5 = ui::makeToolbarButton(bar, "SpeedButton5", "退出[&E]");
     // The print format window is not part of the program yet.
     SpeedButton4->setEnabled(false);
     SpeedButton4->setToolTip(QStringLiteral("打印格式设置暂未提供"));

@@ -10,6 +10,7 @@
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/FormParts.h"
 #include "ui/KeyPreview.h"
 #include "ui/ScreenFit.h"
 
@@ -25,15 +26,6 @@
 
 namespace orders {
 namespace {
-
-QToolButton* makeSpeedButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumWidth(72);
-    return button;
-}
 
 // The products of a category and of every category whose code begins with its code.
 QString categoryStatement(const QString& category) {
@@ -93,9 +85,9 @@ TXZSP& TXZSP::instance(core::TDM_CS& dm) {
 }
 
 void TXZSP::buildControls() {
-    SpeedButton5 = makeSpeedButton(this, "SpeedButton5", "退出[&E]");
-    SpeedButton4 = makeSpeedButton(this, "SpeedButton4", "导出[&O]");
-    SpeedButton1 = makeSpeedButton(this, "SpeedButton1", "保存[&S]");
+    SpeedButton5 = ui::makeToolbarButton(this, "SpeedButton5", "退出[&E]");
+    SpeedButton4 = ui::makeToolbarButton(this, "SpeedButton4", "导出[&O]");
+    SpeedButton1 = ui::makeToolbarButton(this, "SpeedButton1", "保存[&S]");
     Label1 = new QLabel(QStringLiteral("过滤："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);

@@ -9,6 +9,8 @@ namespace ui {
 
 // A flat text button of a button bar ("保存[&S]"), named as the control it is.
 QToolButton* makeSpeedButton(QWidget* parent, const char* name, const char* text);
+// A framed button of a window's toolbar ("新增[&A]"), wide enough to read at a glance.
+QToolButton* makeToolbarButton(QWidget* parent, const char* name, const char* text);
 // A caption label named as the control it is.
 QLabel* makeLabel(QWidget* parent, const char* name, const char* text);
 
