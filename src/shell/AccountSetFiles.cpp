@@ -106,24 +106,42 @@ QString AccountSetFiles::temporaryCompactPath() const {
     return dm_.programPath(QStringLiteral("data/temp.mdb"));
 }
 
-AccountSetFiles::Restore AccountSetFiles::restoreFrom(const QString& chosenFile, const QDateTime& now) {
-    // The chosen file is only read: a copy beside the account set is checked and moved in.
+QString AccountSetFiles::stagingPathFor(const QString& chosenFile) const {
     QString staging = restoreStagingPath();
     while (sameFile(staging, chosenFile))
         staging += QStringLiteral(".tmp");
+    return staging;
+}
+
+std::optional<AccountSetFiles::Restore> AccountSetFiles::stage(const QString& chosenFile, const QString& staging) const {
     try {
         copyFile(chosenFile, staging);
         giveAccountSetPermissions(staging, dm_.accountSetPath());
     } catch (const sql::Error& error) {
         QFile::remove(staging);
-        return {RestoreResult::CopyFailed, error.message(), {}};
+        return Restore{RestoreResult::CopyFailed, error.message(), {}};
     }
     try {
         requireAccountSet(staging);
     } catch (const sql::Error& error) {
         QFile::remove(staging);
-        return {RestoreResult::NotAnAccountSet, error.message(), {}};
+        return Restore{RestoreResult::NotAnAccountSet, error.message(), {}};
     }
+    return std::nullopt;
+}
+
+std::optional<AccountSetFiles::Restore> AccountSetFiles::refusalOf(const QString& chosenFile) const {
+    const QString staging = stagingPathFor(chosenFile);
+    std::optional<Restore> refusal = stage(chosenFile, staging);
+    QFile::remove(staging);
+    return refusal;
+}
+
+AccountSetFiles::Restore AccountSetFiles::restoreFrom(const QString& chosenFile, const QDateTime& now) {
+    // The chosen file is only read: a copy beside the account set is checked and moved in.
+    const QString staging = stagingPathFor(chosenFile);
+    if (std::optional<Restore> refusal = stage(chosenFile, staging))
+        return *refusal;
 
     const QString safetyCopy = dm_.programPath(QStringLiteral("Backup/恢复前%1-%2.bak")
                                                    .arg(text::compactDateText(now.date()),

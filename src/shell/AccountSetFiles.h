@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace core {
 class TDM_CS;
@@ -55,6 +56,9 @@ public:
     // set; the previous account set is kept as "Backup/恢复前yyyymmdd-hhmmss.bak" and the
     // new one is moved in by one rename, writable whatever the chosen file's permissions.
     Restore restoreFrom(const QString& chosenFile, const QDateTime& now);
+    // Why the chosen file cannot be restored (CopyFailed or NotAnAccountSet), checked on
+    // a copy as the restore does; none when it can. Nothing is changed.
+    std::optional<Restore> refusalOf(const QString& chosenFile) const;
 
     // Rewrites the account set into data/temp.mdb (dropping free space) and moves it in
     // place of data/data.mdb by one rename; the account set is open again afterwards.
@@ -76,6 +80,8 @@ public:
 
 private:
     void replaceAccountSetBy(const QString& file);
+    QString stagingPathFor(const QString& chosenFile) const;
+    std::optional<Restore> stage(const QString& chosenFile, const QString& staging) const;
 
     core::TDM_CS& dm_;
 };

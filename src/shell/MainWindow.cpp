@@ -500,6 +500,11 @@ void Tform1::XT_ZTHFClick() {
     const QString chosen = ui::dialogs().chooseFile(request);
     if (chosen.isEmpty())
         return;
+    // A file that cannot be restored is refused before anything else happens.
+    if (const std::optional<AccountSetFiles::Restore> refusal = files_.refusalOf(chosen)) {
+        showRestoreResult(*refusal);
+        return;
+    }
     // Open windows hold rows of the account set being replaced: they close first, each
     // with its own question about unsaved work.
     if (!closeWorkingWindows()) {
@@ -507,7 +512,10 @@ void Tform1::XT_ZTHFClick() {
         return;
     }
     query_gsxx.close();
-    const AccountSetFiles::Restore restore = files_.restoreFrom(chosen, clock_());
+    showRestoreResult(files_.restoreFrom(chosen, clock_()));
+}
+
+void Tform1::showRestoreResult(const AccountSetFiles::Restore& restore) {
     switch (restore.result) {
     case AccountSetFiles::RestoreResult::Restored:
         plainMessage(this, QStringLiteral("成功恢复数据！"));

@@ -141,6 +141,7 @@ private:
     void keepInWorkArea(QMdiSubWindow* frame);
     static QSize frameAround(const QMdiSubWindow* frame);
     QString backupFolderForDialog();
+    void showRestoreResult(const AccountSetFiles::Restore& restore);
     void backUpOnExit();
     void backUpWeekday();
     QDate today() const;

@@ -371,6 +371,16 @@ private Q_SLOTS:
         emit order->KHMC->textEdited(order->KHMC->text());
         const QByteArray before = fingerprint(program.fixture.path("data/data.mdb"));
 
+        // A file that is refused leaves the windows as they are, without a question.
+        const QString notAnAccountSet = elsewhere.filePath("text.bak");
+        writeFile(notAnAccountSet, QByteArray(4096, 'x'));
+        dialogs.clear();
+        dialogs.chooseNext(notAnAccountSet);
+        program.frame.runCommand("XT_ZTHF");
+        QCOMPARE(dialogs.texts(), QStringList({"恢复失败：所选文件不是帐套，当前帐套没有改变！"}));
+        QCOMPARE(program.frame.MDIClient->subWindowList().size(), 1);
+        QCOMPARE(order->KHMC->text(), QStringLiteral("赵六"));
+
         dialogs.clear();
         dialogs.chooseNext(saved);
         dialogs.answerNext(ui::Button::Cancel);
