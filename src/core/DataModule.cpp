@@ -28,6 +28,19 @@ TDM_CS::~TDM_CS() {
         delete window.data();
 }
 
+void TDM_CS::registerWindow(const QString& className, QWidget* window) {
+    windows_.insert(className, window);
+}
+
+QWidget* TDM_CS::registeredWindow(const QString& className) const {
+    return windows_.value(className);
+}
+
+QString TDM_CS::shortClassName(const char* className) {
+    const QString name = QString::fromLatin1(className);
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
 QString TDM_CS::programPath(const QString& relative) const {
     return QDir(programDir_).filePath(relative);
 }

@@ -5,7 +5,6 @@
 #include "core/Settings.h"
 #include "sql/Connection.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -36,9 +35,13 @@ public:
     Settings& settings() { return settings_; }
 
     // The one window of a kind that lives beside this data module (the pickers, the
-    // picture window, the SQL tool): made hidden on first use, deleted with the module.
+    // picture window, the SQL tool, the maintenance windows): made hidden on first use,
+    // or registered by whoever made it, and deleted with the module. Windows are known
+    // by their class name without its namespace ("TBM_TP").
     template <class Window>
     Window& window();
+    void registerWindow(const QString& className, QWidget* window);
+    QWidget* registeredWindow(const QString& className) const;
 
     sql::Connection ADOConnection1;
     // Shared scratch queries on the connection: login, password and ranking (SQL_1),
@@ -65,12 +68,14 @@ public:
 private:
     QString programDir_;
     Settings settings_;
-    QHash<QByteArray, QPointer<QWidget>> windows_;  // by class name
+    static QString shortClassName(const char* className);
+
+    QHash<QString, QPointer<QWidget>> windows_;  // by class name without namespace
 };
 
 template <class Window>
 Window& TDM_CS::window() {
-    QPointer<QWidget>& made = windows_[QByteArray(Window::staticMetaObject.className())];
+    QPointer<QWidget>& made = windows_[shortClassName(Window::staticMetaObject.className())];
     if (!made)
         made = new Window(*this);
     return *static_cast<Window*>(made.data());

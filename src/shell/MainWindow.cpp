@@ -419,11 +419,11 @@ void Tform1::keepInWorkArea(QMdiSubWindow* frame) {
 void Tform1::addToolWindow(const QString& className, QWidget* window) {
     window->setParent(this, window->windowFlags() | Qt::Window);
     window->hide();
-    toolWindows_.insert(className, window);
+    dm_.registerWindow(className, window);
 }
 
 QWidget* Tform1::toolWindow(const QString& className) const {
-    return toolWindows_.value(className);
+    return dm_.registeredWindow(className);
 }
 
 void Tform1::showToolWindow(const QString& className) {

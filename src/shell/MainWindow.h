@@ -155,7 +155,6 @@ private:
     QHash<QString, std::function<void()>> ownCommands_;
     QHash<QString, ChildWindowFactory> childFactories_;
     QHash<QString, QPointer<QMdiSubWindow>> childWindows_;
-    QHash<QString, QPointer<QWidget>> toolWindows_;
     QPointer<Tggmm> passwordWindow_;
 };
 
