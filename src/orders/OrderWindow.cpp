@@ -119,10 +119,18 @@ Txsd* Txsd::create(core::TDM_CS& dm, QWidget* parent) {
     return window;
 }
 
-Txsd::Txsd(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), order_(dm) {
+namespace {
+
+OrderSession sessionOf(core::TDM_CS& dm) {
+    return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges};
+}
+
+} // namespace
+
+Txsd::Txsd(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), order_(sessionOf(dm)) {
     setObjectName(QStringLiteral("Txsd"));
     setWindowTitle(QStringLiteral("出租、归还单"));
-    order_.setDialogParent(this);
+    order_.setNoticeHandler([this](const OrderNotice& notice) { showOrderNotice(this, notice); });
     order_.Query_ZB.setObjectName(QStringLiteral("Query_ZB"));
     order_.Query_MX.setObjectName(QStringLiteral("Query_MX"));
     setUpLineColumns();
@@ -798,7 +806,7 @@ void Txsd::BitBtn1Click() {
     if (!order_.isOpen())
         return;
     if (linesLocked(order_.stageControls())) {
-        ui::inform(this, texts::kLinesLocked);
+        showOrderNotice(this, {OrderMessage::LinesLocked, {}});
         return;
     }
     finishGridEdit();
@@ -806,11 +814,11 @@ void Txsd::BitBtn1Click() {
     try {
         matches = findQuickMatches(dm_.ADOConnection1, TXMXZ->text());
     } catch (const sql::Error&) {
-        ui::inform(this, texts::kQuickSelectionFailed);
+        showOrderNotice(this, {OrderMessage::QuickSelectionFailed, {}});
         return;
     }
     if (matches.count == 0) {
-        ui::inform(this, texts::kProductUnknown);
+        showOrderNotice(this, {OrderMessage::ProductUnknown, {}});
         return;
     }
     if (matches.count > 1) {
@@ -951,7 +959,7 @@ bool Txsd::askToSaveOrder() {
         const StoreOutcome outcome = order_.StoreOnClose(order_.orderNumber());
         showStage();
         if (outcome == StoreOutcome::Failed)
-            ui::inform(this, texts::kSaveFailed);
+            showOrderNotice(this, {OrderMessage::SaveFailed, {}});
         return outcome == StoreOutcome::Stored;
     };
     return ui::askToSaveOnClose(this, save, [this] { dm_.UnsavedChanges = false; });  // No: the changes go

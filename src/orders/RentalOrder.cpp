@@ -2,14 +2,10 @@
 
 #include "orders/RentalOrder.h"
 
-#include "core/AppInfo.h"
-#include "core/DataModule.h"
 #include "orders/OrderNumber.h"
-#include "orders/OrderTexts.h"
 #include "sql/Dialect.h"
 #include "sql/Query.h"
 #include "sql/Transaction.h"
-#include "ui/Dialogs.h"
 
 namespace orders {
 
@@ -19,56 +15,48 @@ const QString kNotConfirmed = QStringLiteral("F");
 
 } // namespace
 
-RentalOrder::RentalOrder(core::TDM_CS& dm, Clock today) : dm_(dm), today_(std::move(today)) {
+RentalOrder::RentalOrder(OrderSession session, Clock today)
+    : session_(std::move(session)), today_(std::move(today)) {
     for (dataset::Dataset* ds : {&Query_ZB, &Query_MX}) {
-        ds->setConnection(&dm_.ADOConnection1);
+        ds->setConnection(&session_.connection);
         ds->setUpdateMode(dataset::Dataset::UpdateMode::Batch);
     }
     installEvents();
 }
 
-// --- message boxes
-
-void RentalOrder::inform(const QString& text) const {
-    ui::inform(dialogParent_, text);
-}
-
-void RentalOrder::notify(const QString& text) const {
-    ui::notify(dialogParent_, text);
-}
-
-void RentalOrder::plainBox(const QString& text) const {
-    ui::notify(dialogParent_, text, core::kApplicationTitle);
+void RentalOrder::tell(OrderMessage message, const QString& detail) const {
+    if (tell_)
+        tell_({message, detail});
 }
 
 // --- numbering
 
 std::optional<QString> RentalOrder::NewOrderNumber() {
-    const QString login = dm_.settings().loginUser();
+    const QString login = session_.loginName();
     try {
-        sql::Query employee(dm_.ADOConnection1, QStringLiteral("select * from bm_yg where dlmc=") + sql::quoted(login));
+        sql::Query employee(session_.connection, QStringLiteral("select * from bm_yg where dlmc=") + sql::quoted(login));
         if (!employee.next()) {
-            inform(texts::kLoginWithoutEmployee.arg(login));
+            tell(OrderMessage::LoginWithoutEmployee, login);
             return std::nullopt;
         }
         const QString code = employee.value(employee.indexOf(QStringLiteral("BM"))).toString();
         if (code.isEmpty() || code.size() > kMaxEmployeeCodeLength) {
-            inform(texts::kEmployeeCodeLength.arg(code));
+            tell(OrderMessage::EmployeeCodeLength, code);
             return std::nullopt;
         }
         // Only numbers of exactly this prefix and five digits belong to the employee: with
         // codes of different lengths, "01" must not see the numbers of "011", and a number
         // typed by hand with letters at its end is no running number.
         const QString prefix = orderNumberPrefix(today_(), code);
-        const QString last = lastRunningNumber(dm_.ADOConnection1, prefix);
+        const QString last = lastRunningNumber(session_.connection, prefix);
         const QString number = nextOrderNumber(last, prefix);
         if (number.isEmpty()) {
-            inform(texts::kNumbersUsedUp);
+            tell(OrderMessage::NumbersUsedUp);
             return std::nullopt;
         }
         return number;
     } catch (const sql::Error& error) {
-        inform(error.message());
+        tell(OrderMessage::EngineError, error.message());
         return std::nullopt;
     }
 }
@@ -114,12 +102,12 @@ bool RentalOrder::bc(const QString& number, const QString& handler) {
     return save(number, handler);
 }
 
-bool RentalOrder::save(const QString& number, const QString& handler, const QString& stockFailure) {
+bool RentalOrder::save(const QString& number, const QString& handler, std::optional<OrderMessage> stockFailure) {
     try {
         if (!quantitiesValid())
             return false;
         if (!linesWithinStock()) {
-            plainBox(texts::kStockTooLow);
+            tell(OrderMessage::StockTooLow);
             return false;
         }
         Query_ZB.edit();
@@ -127,7 +115,7 @@ bool RentalOrder::save(const QString& number, const QString& handler, const QStr
         Query_ZB.field(QStringLiteral("JBR")).setValue(handler);
         Query_ZB.post();
     } catch (const sql::Error&) {
-        inform(texts::kSaveFailed);
+        tell(OrderMessage::SaveFailed);
         return false;
     }
 
@@ -135,7 +123,7 @@ bool RentalOrder::save(const QString& number, const QString& handler, const QStr
     try {
         writeOrder(number, movingStock);
     } catch (const sql::Error&) {
-        inform(movingStock && !stockFailure.isEmpty() ? stockFailure : texts::kSaveFailed);
+        tell(movingStock && stockFailure ? *stockFailure : OrderMessage::SaveFailed);
         return false;
     }
     return true;
@@ -146,7 +134,7 @@ bool RentalOrder::save(const QString& number, const QString& handler, const QStr
 // the commit, so a failed write leaves them pending in memory, and whichever write
 // stores the new stage later moves the stock with it.
 void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
-    sql::Connection& connection = dm_.ADOConnection1;
+    sql::Connection& connection = session_.connection;
     {
         sql::Transaction transaction(connection);
         const StageFlags stored = storedFlags(number);
@@ -163,7 +151,7 @@ void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
     }
     Query_ZB.commitUpdates();
     Query_MX.commitUpdates();
-    dm_.UnsavedChanges = false;
+    session_.unsavedChanges = false;
     // What was stored may be a stage a failed command left in memory: the commands and
     // the line lock follow the stored stage.
     RefreshStageButtons(number);
@@ -177,7 +165,7 @@ bool RentalOrder::quantitiesValid() {
     for (Query_MX.first(); !Query_MX.eof(); Query_MX.next()) {
         const dataset::Field quantity = Query_MX.field(QStringLiteral("SL"));
         if (quantity.isNull() || quantity.asDecimal() < text::Decimal()) {
-            inform(texts::kQuantityInvalid);
+            tell(OrderMessage::QuantityInvalid);
             return false;
         }
     }
@@ -197,21 +185,21 @@ bool RentalOrder::linesWithinStock() {
 
 bool RentalOrder::SaveCommand(const OrderForm& form) {
     if (form.customerName.isEmpty()) {
-        inform(texts::kEnterCustomerName);
+        tell(OrderMessage::EnterCustomerName);
         return false;
     }
     if (form.lineCount < 1) {
-        inform(texts::kChooseProducts);
+        tell(OrderMessage::ChooseProducts);
         return false;
     }
     if (!bc(form.orderNumber, form.handler))
         return false;
-    notify(texts::kSaved);
+    tell(OrderMessage::Saved);
     return true;
 }
 
 bool RentalOrder::hasUnsavedWork() const {
-    return dm_.UnsavedChanges || hasUnsavedEdits();
+    return session_.unsavedChanges || hasUnsavedEdits();
 }
 
 bool RentalOrder::hasUnsavedEdits() const {
@@ -249,8 +237,7 @@ bool RentalOrder::PrintCommand(const OrderForm& form, const std::function<bool()
         return false;
     if (!printDocument())
         return false;
-    plainBox(texts::kPrinted);
-    dm_.ADOTable1.close();  // the company table a template may have opened
+    tell(OrderMessage::Printed);
     return true;
 }
 
@@ -264,24 +251,24 @@ bool RentalOrder::DeleteOrder(const QString& number) {
     const bool itemsOut = Query_ZB.field(QStringLiteral("SH")).asString() == QLatin1String("T")
                        || controls_.stage == Stage::Rented || controls_.stage == Stage::Returned;
     if (itemsOut) {
-        plainBox(texts::kCannotDelete);
+        tell(OrderMessage::CannotDelete);
         return false;
     }
-    sql::Connection& connection = dm_.ADOConnection1;
+    sql::Connection& connection = session_.connection;
     try {
         sql::Transaction transaction(connection);
         connection.execute(QStringLiteral("delete from xsd_zb where id=") + sql::quoted(number));
         connection.execute(QStringLiteral("delete from xsd_mx where id=") + sql::quoted(number));
         transaction.commit();
     } catch (const sql::Error& error) {
-        inform(error.message());
+        tell(OrderMessage::EngineError, error.message());
         return false;
     }
-    notify(texts::kDeleted);
+    tell(OrderMessage::Deleted);
     Query_ZB.close();
     Query_MX.close();
     number_.clear();
-    dm_.UnsavedChanges = false;  // nothing is left to save
+    session_.unsavedChanges = false;  // nothing is left to save
     applyStageControls(noOrderControls());
     return true;
 }
@@ -297,7 +284,7 @@ StageControls RentalOrder::RefreshStageButtons(const QString& number) {
 // The flags as stored; null ones (and those of an order not stored) read as "F" and
 // are not written back.
 RentalOrder::StageFlags RentalOrder::storedFlags(const QString& number) {
-    sql::Query stored(dm_.ADOConnection1, QStringLiteral("select * from xsd_zb where id=") + sql::quoted(number));
+    sql::Query stored(session_.connection, QStringLiteral("select * from xsd_zb where id=") + sql::quoted(number));
     const bool found = stored.next();
     auto flag = [&](const char* column) {
         const QVariant value = found ? stored.value(stored.indexOf(QLatin1String(column))) : QVariant();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "orders/OrderNotice.h"
 #include "orders/StageState.h"
 #include "text/Decimal.h"
 
@@ -10,13 +11,18 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
-
-namespace core {
-class TDM_CS;
+namespace sql {
+class Connection;
 }
 
 namespace orders {
+
+// What the order logic works with besides its own datasets.
+struct OrderSession {
+    sql::Connection& connection;
+    std::function<QString()> loginName;  // the operator's login name, read when an order is numbered
+    bool& unsavedChanges;                // the program-wide mark of work not stored yet
+};
 
 // What the order window's controls hold when it runs an order command.
 struct OrderForm {
@@ -43,7 +49,8 @@ enum class StoreOutcome {
 // save with its stock check, the three stages with their money and stock movements,
 // deletion and the order arithmetic. The order window binds its grid and edit boxes
 // to Query_ZB (the header) and Query_MX (the lines) and calls the commands below with
-// the texts of its boxes; the commands show their own messages through ui::dialogs().
+// the texts of its boxes; what the commands have to tell the operator goes, as it
+// happens, to the notice handler the window installs.
 //
 // Both datasets hold their changes in memory (batch mode) until a save writes them
 // in one transaction. The object owns these dataset events and the window must not
@@ -54,15 +61,15 @@ class RentalOrder {
 public:
     using Clock = std::function<QDate()>;
 
-    explicit RentalOrder(core::TDM_CS& dm, Clock today = &QDate::currentDate);
+    explicit RentalOrder(OrderSession session, Clock today = &QDate::currentDate);
     RentalOrder(const RentalOrder&) = delete;
     RentalOrder& operator=(const RentalOrder&) = delete;
 
     dataset::Dataset Query_ZB;  // the order header, one row of XSD_ZB
     dataset::Dataset Query_MX;  // the order lines, rows of XSD_MX
 
-    // The window that owns the message boxes.
-    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    // Where the notices go; without a handler they are dropped.
+    void setNoticeHandler(NoticeHandler handler) { tell_ = std::move(handler); }
     // "Today" for new orders and the stage dates.
     void setClock(Clock today) { today_ = std::move(today); }
 
@@ -140,10 +147,7 @@ public:
     bool ApplyDiscount(const QString& choice);
 
 private:
-    // message boxes
-    void inform(const QString& text) const;    // 提示, information icon
-    void notify(const QString& text) const;    // 提示, no icon
-    void plainBox(const QString& text) const;  // the application title, no icon
+    void tell(OrderMessage message, const QString& detail = {}) const;
 
     // saving
     struct StageFlags {
@@ -151,7 +155,8 @@ private:
         QString sh;
         QString qx;
     };
-    bool save(const QString& number, const QString& handler, const QString& stockFailure = {});
+    bool save(const QString& number, const QString& handler,
+              std::optional<OrderMessage> stockFailure = std::nullopt);
     void writeOrder(const QString& number, bool& movingStock);
     StageFlags storedFlags(const QString& number);
     StageFlags flagsInMemory();
@@ -161,7 +166,7 @@ private:
     void applyStageControls(const StageControls& controls);
 
     // stages
-    StageOutcome runStage(StageCommand command, const QString& failure,
+    StageOutcome runStage(StageCommand command, OrderMessage failure,
                           const std::function<void(StageOutcome&)>& steps);
     std::optional<text::Decimal> saveAndReadPayment(const OrderForm& form, const QString& payment,
                                                     StageOutcome& outcome);
@@ -170,7 +175,7 @@ private:
     text::Decimal takePaymentBack(const QString& column);
     void setFlag(const QString& flagColumn, const QString& flag);
     void stampToday(const QString& dateColumn);
-    void storeStage(const OrderForm& form, const QString& failure, const QString& success, StageOutcome& outcome);
+    void storeStage(const OrderForm& form, OrderMessage failure, OrderMessage success, StageOutcome& outcome);
 
     // lines
     void installEvents();
@@ -184,9 +189,9 @@ private:
     bool appendProductLine(const QString& code);
     void dropNewLine();
 
-    core::TDM_CS& dm_;
+    OrderSession session_;
     Clock today_;
-    QWidget* dialogParent_ = nullptr;
+    NoticeHandler tell_;
     QString number_;
     StageControls controls_ = noOrderControls();
     std::array<bool, kStageCommandCount> enabled_{};

@@ -3,9 +3,7 @@
 
 #include "orders/RentalOrder.h"
 
-#include "core/DataModule.h"
 #include "orders/OrderArithmetic.h"
-#include "orders/OrderTexts.h"
 #include "sql/Dialect.h"
 
 #include <QScopedValueRollback>
@@ -29,7 +27,7 @@ void lookUpProduct(dataset::Dataset& product, sql::Connection& connection, const
 
 void RentalOrder::installEvents() {
     auto markUnsaved = [this](dataset::Dataset&) {
-        dm_.UnsavedChanges = true;
+        session_.unsavedChanges = true;
         return true;
     };
     Query_ZB.events().beforeEdit = markUnsaved;
@@ -46,7 +44,7 @@ void RentalOrder::installEvents() {
 bool RentalOrder::allowLineCountChange() const {
     if (controls_.stage != Stage::Rented && controls_.stage != Stage::Returned)
         return true;
-    inform(texts::kLinesLocked);
+    tell(OrderMessage::LinesLocked);
     return false;
 }
 
@@ -62,7 +60,7 @@ void RentalOrder::productCodeEntered() {
         return;
     try {
         dataset::Dataset product;
-        lookUpProduct(product, dm_.ADOConnection1, Query_MX.field(QStringLiteral("SPBM")).asString());
+        lookUpProduct(product, session_.connection, Query_MX.field(QStringLiteral("SPBM")).asString());
         const std::optional<text::Decimal> days = orderDays();
         if (product.isEmpty() || !days) {
             rejectProductCode();
@@ -87,7 +85,7 @@ void RentalOrder::productCodeEntered() {
 }
 
 void RentalOrder::rejectProductCode() {
-    inform(texts::kCodeUnknown);
+    tell(OrderMessage::CodeUnknown);
     Query_MX.deleteRecord();
 }
 
@@ -130,7 +128,7 @@ bool RentalOrder::AddProductLine(const QString& code) {
         return appendProductLine(code);
     } catch (const sql::Error&) {
         dropNewLine();
-        inform(texts::kQuickSelectionFailed);
+        tell(OrderMessage::QuickSelectionFailed);
         return false;
     }
 }
@@ -150,7 +148,7 @@ bool RentalOrder::appendProductLine(const QString& code) {
     if (Query_MX.state() != dataset::Dataset::State::Insert)
         return false;
     dataset::Dataset product;
-    lookUpProduct(product, dm_.ADOConnection1, code);
+    lookUpProduct(product, session_.connection, code);
     Query_MX.field(QStringLiteral("TXM")).setValue(product.field(QStringLiteral("TXM")).value());
     // A product without price, deposit or rent gives 0 on the line.
     for (const char* money : {"CBJ", "YJ", "ZJ"})
@@ -165,7 +163,7 @@ bool RentalOrder::RecomputeDays() {
         return false;
     const std::optional<text::Decimal> days = orderDays();
     if (!days) {
-        inform(texts::kDatesMissing);
+        tell(OrderMessage::DatesMissing);
         return false;
     }
     try {
@@ -175,7 +173,7 @@ bool RentalOrder::RecomputeDays() {
             Query_MX.field(QStringLiteral("TS")).setValue(*days);  // the rent total follows
         }
     } catch (const sql::Error& error) {
-        inform(error.message());
+        tell(OrderMessage::EngineError, error.message());
         return false;
     }
     return true;
@@ -196,7 +194,7 @@ bool RentalOrder::ApplyDiscount(const QString& choice) {
             Query_MX.field(QStringLiteral("ZZJ")).setValue(total);
         }
     } catch (const sql::Error& error) {
-        inform(error.message());
+        tell(OrderMessage::EngineError, error.message());
         return false;
     }
     return true;

@@ -3,8 +3,6 @@
 
 #include "orders/RentalOrder.h"
 
-#include "orders/OrderTexts.h"
-
 #include <QScopeGuard>
 
 namespace orders {
@@ -17,7 +15,7 @@ const QString kNotConfirmed = QStringLiteral("F");
 } // namespace
 
 StageOutcome RentalOrder::ConfirmReservation(const OrderForm& form, const QString& payment) {
-    return runStage(StageCommand::ConfirmReservation, texts::kReserveFailed, [&](StageOutcome& outcome) {
+    return runStage(StageCommand::ConfirmReservation, OrderMessage::ReserveFailed, [&](StageOutcome& outcome) {
         const std::optional<text::Decimal> amount = saveAndReadPayment(form, payment, outcome);
         if (!amount)
             return;
@@ -27,13 +25,13 @@ StageOutcome RentalOrder::ConfirmReservation(const OrderForm& form, const QStrin
             return;
         setFlag(QStringLiteral("YYSH"), kConfirmed);
         stampToday(QStringLiteral("YYSK_RQ"));
-        storeStage(form, texts::kReserveFailed, texts::kReserved, outcome);
+        storeStage(form, OrderMessage::ReserveFailed, OrderMessage::Reserved, outcome);
     });
 }
 
 StageOutcome RentalOrder::ConfirmRental(const OrderForm& form, const QString& payment,
                                         const std::function<bool()>& printFirst) {
-    return runStage(StageCommand::ConfirmRental, texts::kRentFailed, [&](StageOutcome& outcome) {
+    return runStage(StageCommand::ConfirmRental, OrderMessage::RentFailed, [&](StageOutcome& outcome) {
         const std::optional<text::Decimal> amount = saveAndReadPayment(form, payment, outcome);
         if (!amount)
             return;
@@ -50,12 +48,12 @@ StageOutcome RentalOrder::ConfirmRental(const OrderForm& form, const QString& pa
         }
         setFlag(QStringLiteral("SH"), kConfirmed);
         stampToday(QStringLiteral("SS_RQ"));
-        storeStage(form, texts::kRentFailed, texts::kRented, outcome);
+        storeStage(form, OrderMessage::RentFailed, OrderMessage::Rented, outcome);
     });
 }
 
 StageOutcome RentalOrder::ConfirmReturn(const OrderForm& form, const QString& payment) {
-    return runStage(StageCommand::ConfirmReturn, texts::kReturnFailed, [&](StageOutcome& outcome) {
+    return runStage(StageCommand::ConfirmReturn, OrderMessage::ReturnFailed, [&](StageOutcome& outcome) {
         const std::optional<text::Decimal> amount = saveAndReadPayment(form, payment, outcome);
         if (!amount)
             return;
@@ -63,40 +61,40 @@ StageOutcome RentalOrder::ConfirmReturn(const OrderForm& form, const QString& pa
         outcome.paymentText = QString();
         setFlag(QStringLiteral("QX"), kConfirmed);
         stampToday(QStringLiteral("QXSK_RQ"));
-        storeStage(form, texts::kReturnFailed, texts::kReturned, outcome);
+        storeStage(form, OrderMessage::ReturnFailed, OrderMessage::Returned, outcome);
     });
 }
 
 StageOutcome RentalOrder::CancelReservation(const OrderForm& form) {
-    return runStage(StageCommand::CancelReservation, texts::kReservationCancelFailed, [&](StageOutcome& outcome) {
+    return runStage(StageCommand::CancelReservation, OrderMessage::ReservationCancelFailed, [&](StageOutcome& outcome) {
         if (!bc(form.orderNumber, form.handler))
             return;
         setFlag(QStringLiteral("YYSH"), kNotConfirmed);
         stampToday(QStringLiteral("YYSK_RQ"));
         outcome.paymentText = takePaymentBack(QStringLiteral("YYSK")).toString();
-        storeStage(form, texts::kReservationCancelFailed, texts::kReservationCancelled, outcome);
+        storeStage(form, OrderMessage::ReservationCancelFailed, OrderMessage::ReservationCancelled, outcome);
     });
 }
 
 StageOutcome RentalOrder::CancelRental(const OrderForm& form) {
-    return runStage(StageCommand::CancelRental, texts::kRentalCancelFailed, [&](StageOutcome& outcome) {
+    return runStage(StageCommand::CancelRental, OrderMessage::RentalCancelFailed, [&](StageOutcome& outcome) {
         setFlag(QStringLiteral("SH"), kNotConfirmed);
         outcome.paymentText = takePaymentBack(QStringLiteral("SS")).toString();
-        storeStage(form, texts::kRentalCancelFailed, texts::kRentalCancelled, outcome);
+        storeStage(form, OrderMessage::RentalCancelFailed, OrderMessage::RentalCancelled, outcome);
     });
 }
 
 StageOutcome RentalOrder::CancelReturn(const OrderForm& form) {
-    return runStage(StageCommand::CancelReturn, texts::kReturnCancelFailed, [&](StageOutcome& outcome) {
+    return runStage(StageCommand::CancelReturn, OrderMessage::ReturnCancelFailed, [&](StageOutcome& outcome) {
         setFlag(QStringLiteral("QX"), kNotConfirmed);
         outcome.paymentText = takePaymentBack(QStringLiteral("QXSK")).toString();
-        storeStage(form, texts::kReturnCancelFailed, texts::kReturnCancelled, outcome);
+        storeStage(form, OrderMessage::ReturnCancelFailed, OrderMessage::ReturnCancelled, outcome);
     });
 }
 
 // --- common steps
 
-StageOutcome RentalOrder::runStage(StageCommand command, const QString& failure,
+StageOutcome RentalOrder::runStage(StageCommand command, OrderMessage failure,
                                    const std::function<void(StageOutcome&)>& steps) {
     StageOutcome outcome;
     if (!isOpen() || !isCommandEnabled(command))
@@ -104,7 +102,7 @@ StageOutcome RentalOrder::runStage(StageCommand command, const QString& failure,
     try {
         steps(outcome);
     } catch (const sql::Error&) {
-        inform(failure);
+        tell(failure);
     }
     return outcome;
 }
@@ -119,17 +117,17 @@ std::optional<text::Decimal> RentalOrder::saveAndReadPayment(const OrderForm& fo
         return std::nullopt;
     const std::optional<text::Decimal> amount = text::Decimal::parse(paymentText);
     if (!amount)
-        inform(texts::kPaymentNotANumber.arg(paymentText));
+        tell(OrderMessage::PaymentNotANumber, paymentText);
     return amount;
 }
 
 bool RentalOrder::hasCustomerAndLines(const OrderForm& form) const {
     if (form.customerName.isEmpty()) {
-        inform(texts::kEnterCustomer);
+        tell(OrderMessage::EnterCustomer);
         return false;
     }
     if (form.lineCount < 1) {
-        inform(texts::kChooseProducts);
+        tell(OrderMessage::ChooseProducts);
         return false;
     }
     return true;
@@ -168,13 +166,13 @@ void RentalOrder::stampToday(const QString& dateColumn) {
 
 // Stores the order with its new stage, payment and date, and moves the stock, all in
 // one transaction; a failed stock statement is the command's failure.
-void RentalOrder::storeStage(const OrderForm& form, const QString& failure, const QString& success,
+void RentalOrder::storeStage(const OrderForm& form, OrderMessage failure, OrderMessage success,
                              StageOutcome& outcome) {
     if (!save(form.orderNumber, form.handler, failure))
         return;
     outcome.done = true;
     RefreshStageButtons(form.orderNumber);
-    notify(success);
+    tell(success);
 }
 
 } // namespace orders

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DataModule.h"
 #include "orders/RentalOrder.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -17,7 +18,8 @@ public:
     static inline const QDate kToday{2026, 12, 11};
     static inline const QString kHandler = QStringLiteral("系统管理员");
 
-    OrderFixture() : order(program.dm(), [this] { return today; }) {
+    OrderFixture() : order(session(), [this] { return today; }) {
+        order.setNoticeHandler([](const orders::OrderNotice& notice) { orders::showOrderNotice(nullptr, notice); });
         program.addProduct(QStringLiteral("01"), QStringLiteral("礼服"), 50, 200, 10);
         program.addProduct(QStringLiteral("02"), QStringLiteral("相机"), 30, 500, 4);
     }
@@ -26,6 +28,11 @@ public:
     ScriptedDialogs dialogs;
     QDate today = kToday;
     orders::RentalOrder order;
+
+    orders::OrderSession session() {
+        core::TDM_CS& dm = program.dm();
+        return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges};
+    }
 
     // Opens a new order with the next number and the customer's name typed in.
     QString openNewOrder(const QString& customer = QStringLiteral("张三")) {
