@@ -4,8 +4,6 @@
 #include "sql/Dialect.h"
 #include "ui/ListSaving.h"
 
-#include <QSignalBlocker>
-#include <QTreeWidget>
 
 namespace core {
 
@@ -29,35 +27,6 @@ void setUpProductColumns(dataset::Dataset& products) {
     products.column("TP").setVisible(false);
     for (const char* money : {"CBJ", "YJ", "ZJ"})
         products.column(QLatin1String(money)).setDisplayFormat(QStringLiteral("#0.00"));
-}
-
-void fillCategoryTree(QTreeWidget& tree, dataset::Dataset& categories) {
-    tree.clear();
-    auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("商品类别")});
-    root->setData(0, kCategoryCodeRole, kAllCategories);
-    root->setExpanded(true);
-    tree.setCurrentItem(root);
-    categories.close();
-    categories.setCommandText(kCategoryStatement);
-    categories.open();
-    for (int row = 0; row < categories.recordCount(); ++row) {
-        const dataset::Record category = categories.record(row);
-        auto* node = new QTreeWidgetItem(root, {category.text("BM") + QLatin1Char('.') + category.text("MC")});
-        node->setData(0, kCategoryCodeRole, category.text("BM"));
-    }
-    root->setExpanded(true);
-}
-
-QString categoryOf(const QTreeWidgetItem* node) {
-    return node ? node->data(0, kCategoryCodeRole).toString() : kAllCategories;
-}
-
-bool mayChangeCategory(QWidget* form, QTreeWidget& tree, QTreeWidgetItem* previous, dataset::Dataset& products) {
-    if (!products.isOpen() || ui::runListCommand(form, [&products] { products.checkBrowseMode(); }))
-        return true;
-    const QSignalBlocker keep(&tree);
-    tree.setCurrentItem(previous);
-    return false;
 }
 
 bool placeNewProduct(dataset::Dataset& products, const QString& category) {

@@ -2,11 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <Qt>
 
-class QTreeWidget;
-class QWidget;
-class QTreeWidgetItem;
 
 namespace dataset {
 class Dataset;
@@ -22,20 +18,6 @@ inline const QString kAllCategories = QStringLiteral("%");
 inline const QString kCategoryStatement = QStringLiteral("select BM,MC from BM_SPLB order by BM");
 inline const QString kProductInUseText =
     QStringLiteral("当前商品在") + QStringLiteral("出租、归还单") + QStringLiteral("使用过，无法删除！");
-
-// The role of a category tree's node that holds its category code.
-inline constexpr int kCategoryCodeRole = Qt::UserRole;
-
-// Fills a category tree: the root "商品类别" standing for every category, and one child
-// "code.name" per row of BM_SPLB in code order, read on the given query; the root is
-// expanded and current. Throws sql::Error (the tree then holds the root alone).
-void fillCategoryTree(QTreeWidget& tree, dataset::Dataset& categories);
-// The category code of a tree node.
-QString categoryOf(const QTreeWidgetItem* node);
-
-// Whether the list may show another category: its row being edited is written first;
-// when that is refused the operator is told and the tree goes back to the previous node.
-bool mayChangeCategory(QWidget* form, QTreeWidget& tree, QTreeWidgetItem* previous, dataset::Dataset& products);
 
 // A product added to a list under a category takes that category; under the root it
 // takes none and false is returned (the window asks for a category).

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -83,11 +82,7 @@ void TFormSP::buildControls() {
     CheckBox1 = new QCheckBox(QStringLiteral("显示预览图"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
-    TV_LB = new QTreeWidget(this);
-    TV_LB->setObjectName(QStringLiteral("TV_LB"));
-    TV_LB->setAccessibleName(QStringLiteral("商品类别"));
-    TV_LB->setHeaderHidden(true);
-    TV_LB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TV_LB = new core::CategoryTree(Query_SP, this);
 
     DBGridEh1 = new ui::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -144,29 +139,22 @@ void TFormSP::buildControls() {
     connect(SpeedButton5, &QToolButton::clicked, this, &TFormSP::SpeedButton5Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TFormSP::Edit1Change);
     connect(CheckBox1, &QCheckBox::toggled, this, &TFormSP::CheckBox1Click);
-    connect(TV_LB, &QTreeWidget::currentItemChanged, this, &TFormSP::TV_LBChange);
+    connect(TV_LB, &core::CategoryTree::categoryChosen, this, &TFormSP::loadCategory);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, &TFormSP::DBGridEh1CellClick);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFormSP::DBGridEh1DblClick);
 }
 
 void TFormSP::buildCategoryTree() {
     try {
-        core::fillCategoryTree(*TV_LB, Query_splb);
+        TV_LB->fill(Query_splb);
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
     }
 }
 
-void TFormSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
-    if (!node || !core::mayChangeCategory(this, *TV_LB, previous, Query_SP))
-        return;
-    category_ = core::categoryOf(node);
-    loadCategory();
-}
-
 void TFormSP::loadCategory() {
     try {
-        Query_SP.setCommandText(core::productListStatement(category_));
+        Query_SP.setCommandText(core::productListStatement(TV_LB->category()));
         Query_SP.open();
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
@@ -184,7 +172,7 @@ void TFormSP::CheckBox1Click(bool checked) {
 }
 
 void TFormSP::Query_SPAfterInsert(dataset::Dataset& products) {
-    if (!core::placeNewProduct(products, category_)) {
+    if (!core::placeNewProduct(products, TV_LB->category())) {
         ui::notify(this, QStringLiteral("请选择类别！"));
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CategoryTree.h"
 #include "dataset/Dataset.h"
 #include "ui/ListSaving.h"
 
@@ -11,8 +12,6 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace ui {
 class DataGrid;
@@ -37,7 +36,7 @@ public:
     ~TFormSP() override;
 
     // The code of the chosen tree node; core::kAllCategories for the root.
-    const QString& currentCategory() const { return category_; }
+    const QString& currentCategory() const { return TV_LB->category(); }
     bool isMarked() const { return list_.isMarked(); }
 
     dataset::Dataset Query_SP;
@@ -56,7 +55,7 @@ public:
     QLineEdit* Edit2;
     QLabel* Label3;
     QCheckBox* CheckBox1;
-    QTreeWidget* TV_LB;
+    core::CategoryTree* TV_LB;
     ui::DataGrid* DBGridEh1;
     QFrame* Panel4;
     ui::PictureView* Image1;
@@ -68,7 +67,6 @@ public:
     void SpeedButton5Click();
     void Edit1Change(const QString& text);
     void CheckBox1Click(bool checked);
-    void TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous);
     void DBGridEh1CellClick(const QModelIndex& index);
     void DBGridEh1DblClick(const QModelIndex& index);
 
@@ -86,7 +84,6 @@ private:
 
     core::TDM_CS& dm_;
     ui::EditableList list_;
-    QString category_;
 };
 
 } // namespace masterdata

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -102,11 +101,7 @@ void TXZSP::buildControls() {
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&Query_SP);
 
-    TV_LB = new QTreeWidget(this);
-    TV_LB->setObjectName(QStringLiteral("TV_LB"));
-    TV_LB->setAccessibleName(QStringLiteral("商品类别"));
-    TV_LB->setHeaderHidden(true);
-    TV_LB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TV_LB = new core::CategoryTree(Query_SP, this);
 
     DBGridEh1 = new ui::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -139,7 +134,7 @@ void TXZSP::buildControls() {
     connect(SpeedButton4, &QToolButton::clicked, this, &TXZSP::SpeedButton4Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &TXZSP::SpeedButton5Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TXZSP::Edit1Change);
-    connect(TV_LB, &QTreeWidget::currentItemChanged, this, &TXZSP::TV_LBChange);
+    connect(TV_LB, &core::CategoryTree::categoryChosen, this, &TXZSP::loadCategory);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TXZSP::DBGridEh1DblClick);
 }
 
@@ -169,24 +164,16 @@ void TXZSP::FormShow() {
 void TXZSP::buildTree() {
     const QSignalBlocker quiet(TV_LB);
     try {
-        core::fillCategoryTree(*TV_LB, Query_LB);
+        TV_LB->fill(Query_LB);
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
     }
-    category_ = core::kAllCategories;
-    loadCategory();
-}
-
-void TXZSP::TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous) {
-    if (!node || !core::mayChangeCategory(this, *TV_LB, previous, Query_SP))
-        return;
-    category_ = core::categoryOf(node);
     loadCategory();
 }
 
 void TXZSP::loadCategory() {
     try {
-        Query_SP.setCommandText(categoryStatement(category_));
+        Query_SP.setCommandText(categoryStatement(TV_LB->category()));
         Query_SP.open();
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
@@ -199,7 +186,7 @@ void TXZSP::Edit1Change(const QString& text) {
 }
 
 void TXZSP::Query_SPAfterInsert(dataset::Dataset& products) {
-    if (!core::placeNewProduct(products, category_)) {
+    if (!core::placeNewProduct(products, TV_LB->category())) {
         ui::notify(this, QStringLiteral("请选择类别！"), core::kApplicationTitle);
         return;
     }

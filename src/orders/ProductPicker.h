@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CategoryTree.h"
 #include "dataset/Dataset.h"
 #include "ui/ListSaving.h"
 
@@ -10,8 +11,6 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace ui {
 class DataGrid;
@@ -55,11 +54,10 @@ public:
     QLabel* Label1;
     QLineEdit* Edit1;  // filter
     ui::DBNavigator* DBNavigator1;
-    QTreeWidget* TV_LB;
+    core::CategoryTree* TV_LB;
     ui::DataGrid* DBGridEh1;
 
     void FormShow();
-    void TV_LBChange(QTreeWidgetItem* node, QTreeWidgetItem* previous);
     void Edit1Change(const QString& text);
     void SpeedButton1Click();
     void SpeedButton4Click();
@@ -89,7 +87,6 @@ private:
 
     core::TDM_CS& dm_;
     ui::EditableList list_;
-    QString category_;
 };
 
 } // namespace orders
