@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QDialog>
+
 ScriptedDialogs::ScriptedDialogs() {
     ui::setDialogs(this);
 }
@@ -20,6 +22,8 @@ void ScriptedDialogs::clear() {
     paths_.clear();
     messages_.clear();
     fileRequests_.clear();
+    modalScripts_.clear();
+    modalWindows_.clear();
 }
 
 ui::Button ScriptedDialogs::message(const ui::MessageRequest& request) {
@@ -30,4 +34,9 @@ ui::Button ScriptedDialogs::message(const ui::MessageRequest& request) {
 QString ScriptedDialogs::chooseFile(const ui::FileRequest& request) {
     fileRequests_.append(request);
     return paths_.isEmpty() ? QString() : paths_.dequeue();
+}
+
+int ScriptedDialogs::runModal(QDialog& dialog) {
+    modalWindows_.append(dialog.objectName());
+    return modalScripts_.isEmpty() ? int(QDialog::Rejected) : modalScripts_.dequeue()(dialog);
 }

@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 
 #include <QList>
+#include <functional>
 #include <QQueue>
 #include <QString>
 
@@ -17,9 +18,15 @@ public:
 
     void answerNext(ui::Button button) { buttons_.enqueue(button); }
     void chooseNext(const QString& path) { paths_.enqueue(path); }
+    // What the next modal window does while it is "open": the test drives it and the
+    // returned code ends it. A modal window nobody scripted is closed at once (Rejected).
+    using ModalScript = std::function<int(QDialog&)>;
+    void runNextModal(ModalScript script) { modalScripts_.enqueue(std::move(script)); }
 
     const QList<ui::MessageRequest>& messages() const { return messages_; }
     const QList<ui::FileRequest>& fileRequests() const { return fileRequests_; }
+    // The object names of the modal windows that came up, in order.
+    const QStringList& modalWindows() const { return modalWindows_; }
     QStringList texts() const;
     // The last message's text, empty when none came up.
     QString lastText() const { return messages_.isEmpty() ? QString() : messages_.last().text; }
@@ -27,10 +34,13 @@ public:
 
     ui::Button message(const ui::MessageRequest& request) override;
     QString chooseFile(const ui::FileRequest& request) override;
+    int runModal(QDialog& dialog) override;
 
 private:
     QQueue<ui::Button> buttons_;
     QQueue<QString> paths_;
     QList<ui::MessageRequest> messages_;
     QList<ui::FileRequest> fileRequests_;
+    QQueue<ModalScript> modalScripts_;
+    QStringList modalWindows_;
 };

@@ -84,6 +84,8 @@ public:
             return {};
         return dialog.selectedFiles().constFirst();
     }
+
+    int runModal(QDialog& dialog) override { return dialog.exec(); }
 };
 
 QtDialogService& realService() {
@@ -116,6 +118,10 @@ DialogService& dialogs() {
 
 void setDialogs(DialogService* service) {
     installed = service;
+}
+
+int runModal(QDialog& dialog) {
+    return dialogs().runModal(dialog);
 }
 
 Button ask(QWidget* parent, const QString& caption, const QString& text, Icon icon, Buttons buttons,

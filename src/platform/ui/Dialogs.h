@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class QDialog;
 class QMessageBox;
 class QWidget;
 
@@ -47,6 +48,9 @@ public:
     virtual Button message(const MessageRequest& request) = 0;
     // The chosen path, empty when the operator cancelled.
     virtual QString chooseFile(const FileRequest& request) = 0;
+    // Runs a modal window of the program (a preview, a designer) to its end; the
+    // dialog's result code.
+    virtual int runModal(QDialog& dialog) = 0;
 };
 
 // The box the real service shows for a request, before it is shown: the buttons asked
@@ -55,6 +59,9 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request);
 
 // The service in use: the real one unless a test installed another.
 DialogService& dialogs();
+// Runs a modal window through the service in use.
+int runModal(QDialog& dialog);
+
 // Installs a service (not owned); nullptr puts the real one back.
 void setDialogs(DialogService* service);
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "report/Template.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+namespace dataset {
+class Dataset;
+}
+
+// Preparing a template against its data into pages of primitives, and the one page
+// painter that the preview, the printer and PDF share.
+namespace report {
+
+// The data a report reads; none is owned. The rows are walked from the first to the last
+// in their current order, with their filter; the cursor is put back afterwards. The
+// header and the company are read on their current record.
+struct DataSources {
+    dataset::Dataset* rows = nullptr;     // [FIELD], [SUM(FIELD)], [COUNT], [LINE#]
+    dataset::Dataset* header = nullptr;   // [Header.FIELD]
+    dataset::Dataset* company = nullptr;  // [Company.FIELD]
+    QDateTime now;                        // [DATE], [TIME]; the current time when invalid
+};
+
+// One thing painted on a prepared page; boxes are in tenths of a millimetre from the
+// paper's top-left corner.
+struct PageItem {
+    ObjectKind kind = ObjectKind::Text;
+    QRect box;
+    QString text;  // text: the expressions replaced
+    QString fontFamily;
+    double fontSize = 10;
+    bool bold = false;
+    bool italic = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wordWrap = false;
+    Frame frame;
+    QColor fill;
+    Length lineWidth = 2;
+    QImage picture;
+};
+
+struct PreparedPage {
+    std::vector<PageItem> items;
+};
+
+struct PreparedReport {
+    QPageLayout pageLayout;  // paper, orientation, margins
+    std::vector<PreparedPage> pages;
+    QString title;  // proposed file name of a PDF
+
+    int pageCount() const { return int(pages.size()); }
+    // The texts of a page, top to bottom then left to right (for tests and searching).
+    QStringList pageTexts(int page) const;
+};
+
+// Lays out the template's bands over the data. Throws PrintError (and sql::Error from the
+// data) with a message for the operator.
+PreparedReport prepareReport(const Template& report, const DataSources& data);
+
+// Paints one page (0-based) on a painter whose device is a page of the report's paper.
+void paintPage(QPainter& painter, const PreparedReport& report, int page);
+
+struct PrintRange {
+    int fromPage = 0;  // 1-based; 0: from the first
+    int toPage = 0;    // 1-based; 0: to the last
+    int copies = 1;
+    bool collate = true;
+};
+
+// Writes the report as a PDF. Throws PrintError naming the file.
+void writePdf(const PreparedReport& report, const QString& path);
+// Prints on the default printer without any dialog. Throws PrintError when no printer is
+// installed or printing fails; nothing is then reported as printed.
+void printOnDefaultPrinter(const PreparedReport& report, const PrintRange& range = {});
+// The modal preview: zoom, page navigation, page setup, print with the system dialog,
+// save as PDF. Run through ui::runModal.
+void showPreview(const PreparedReport& report, QWidget* parent);
+
+// Where printOnDefaultPrinter sends its pages instead of a printer: a PDF file, when set
+// (tests and machines without printers). Empty: the default printer.
+void setPrinterRedirect(const QString& pdfPath);
+QString printerRedirect();
+
+} // namespace report
