@@ -38,6 +38,7 @@ public:
         return ui::Button::Ok;
     }
     QString chooseFile(const ui::FileRequest&) override { return {}; }
+    int runModal(QDialog&) override { return 0; }
 };
 
 // Names in the shop's style; 鑫, 琪, （ and ） lie outside the level-1 ranges.
