@@ -7,9 +7,45 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// The button's width; the cell's text keeps the rest.
+int editButtonWidth(const QRect& cell) {
+    return std::min(cell.height() + 4, cell.width() / 2);
+}
+
+QRect buttonRectIn(const QRect& cell) {
+    const int width = editButtonWidth(cell);
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+// Paints a cell with its ellipsis button; the button's click is the grid's business.
+class EditButtonDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem textPart = option;
+        textPart.rect.setRight(option.rect.right() - editButtonWidth(option.rect));
+        QStyledItemDelegate::paint(painter, textPart, index);
+        QStyleOptionButton button;
+        button.rect = buttonRectIn(option.rect);
+        button.text = QStringLiteral("…");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    }
+};
+
+} // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -82,8 +118,24 @@ void DataGrid::clickedCellDue() {
         edit(clickedCell_);
 }
 
+void DataGrid::setEditButtonColumn(int column) {
+    editButtonColumn_ = column;
+    setItemDelegateForColumn(column, new EditButtonDelegate(this));
+}
+
+QRect DataGrid::editButtonRect(const QModelIndex& index) const {
+    return buttonRectIn(visualRect(index));
+}
+
 void DataGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (pressed.isValid() && pressed.column() == editButtonColumn_ && event->button() == Qt::LeftButton
+        && editButtonRect(pressed).contains(event->position().toPoint())) {
+        clickEdit_.stop();
+        setCurrentIndex(pressed);
+        emit editButtonClicked(pressed);
+        return;
+    }
     pressedOnSelected_ = pressed.isValid() && selectionModel() && selectionModel()->isSelected(pressed);
     clickEdit_.stop();
     QTableView::mousePressEvent(event);
@@ -91,6 +143,11 @@ void DataGrid::mousePressEvent(QMouseEvent* event) {
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers().testFlag(Qt::ControlModifier) && currentIndex().column() == editButtonColumn_
+        && state() != QAbstractItemView::EditingState) {
+        emit editButtonClicked(currentIndex());
+        return;
+    }
     if (enter && state() != QAbstractItemView::EditingState) {
         moveToNextCell();
         return;

@@ -33,7 +33,16 @@ public:
     // the room of a vertical scroll bar.
     int widthForAllColumns() const;
 
+    // Shows an ellipsis button at the right of every cell of the column, always; a click
+    // on it, or Ctrl+Enter in the column, emits editButtonClicked instead of editing.
+    void setEditButtonColumn(int column);
+    // Where the button of a cell lies, in the grid's viewport.
+    QRect editButtonRect(const QModelIndex& index) const;
+
     using QTableView::edit;
+
+Q_SIGNALS:
+    void editButtonClicked(const QModelIndex& index);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -49,6 +58,7 @@ private:
     QTimer clickEdit_;
     QPersistentModelIndex clickedCell_;
     bool pressedOnSelected_ = false;
+    int editButtonColumn_ = -1;
     EditTrigger lastTrigger_ = NoEditTriggers;
 };
 
