@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "report/PrintError.h"
 #include "report/TableLayout.h"
 
 #include <QFont>
@@ -9,23 +10,12 @@
 #include <QPageSize>
 #include <QPointer>
 #include <QString>
-#include <stdexcept>
 
 class QPainter;
 class QPagedPaintDevice;
 class QWidget;
 
 namespace report {
-
-// A report that could not be produced; the text is meant for the operator.
-class PrintError : public std::runtime_error {
-public:
-    explicit PrintError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
 
 // Paper of the desktop printer settings by its Windows code: 1 Letter, 5 Legal, 8 A3,
 // 9 A4, 11 A5; any other code gives A4.
