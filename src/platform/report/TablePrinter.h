@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "report/PreviewDocument.h"
 #include "report/PrintError.h"
 #include "report/TableLayout.h"
 
@@ -52,7 +53,7 @@ QFont printFont(TableSection section);
 //
 // Pages are laid out by layOutTable (orientation rule, rows per page) inside margins of
 // 5 mm, about the least a printer leaves unprinted.
-class TablePrinter : public QObject {
+class TablePrinter : public QObject, public PreviewDocument {
     Q_OBJECT
 
 public:
@@ -108,6 +109,11 @@ public:
     // Writes the table as a PDF on the given page, turned as the layout rule says when
     // mayTurn. Throws PrintError when the file cannot be written.
     void writePdf(const QString& path, const QPageLayout& page, bool mayTurn) const;
+
+    // --- the table in the print preview: laid out on the preview's page as it is
+    QString documentTitle() const override { return table_.title; }
+    void paintPages(QPainter& painter, QPrinter& printer) const override;
+    void savePdf(const QString& path, const QPageLayout& page) const override { writePdf(path, page, false); }
 
 private:
     void paintPage(QPainter& painter, const TableLayout& layout, int page, double lineWidth) const;
