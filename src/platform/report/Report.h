@@ -30,6 +30,9 @@ struct DataSources {
     dataset::Dataset* header = nullptr;   // [Header.FIELD]
     dataset::Dataset* company = nullptr;  // [Company.FIELD]
     QDateTime now;                        // [DATE], [TIME]; the current time when invalid
+    // The folder that picture files (an object's file, or the file name a picture field
+    // holds) are relative to; usually the template's folder.
+    QString pictureFolder;
 };
 
 // One thing painted on a prepared page; boxes are in tenths of a millimetre from the
