@@ -72,7 +72,7 @@ void paintFrame(QPainter& painter, const QRectF& box, const Frame& frame) {
 // Paints the items of a page, setting a font only when it changes (a list has a few).
 class PagePainter {
 public:
-    PagePainter(QPainter& painter) : painter_(painter), scale_(*painter.device()) {}
+    explicit PagePainter(QPainter& painter) : painter_(painter), scale_(*painter.device()) {}
 
     void paint(const PageItem& item) {
         const QRectF box = scale_.rect(item.box);
