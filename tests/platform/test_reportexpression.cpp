@@ -19,14 +19,14 @@ QString sourceName(report::FieldSource source) {
 }
 
 // "'literal'" for text, "Kind source.field :format" for an expression.
-QStringList describe(const report::ParsedText& parts) {
+QStringList describe(const report::ParsedText& pieces) {
     QStringList described;
-    for (const report::TextPart& part : parts) {
-        if (!part.expression) {
-            described << QStringLiteral("'%1'").arg(part.literal);
+    for (const report::TextPiece& piece : pieces) {
+        if (!piece.expression) {
+            described << QStringLiteral("'%1'").arg(piece.literal);
             continue;
         }
-        const Expression& e = *part.expression;
+        const Expression& e = *piece.expression;
         QString text = kindName(e.kind);
         if (e.kind == Expression::Kind::Unknown)
             text += ' ' + e.marker();
@@ -53,7 +53,7 @@ private slots:
 
 void TestReportExpression::parsesTexts_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QStringList>("pieces");
 
     QTest::newRow("plain text") << "出租、归还单" << QStringList{"'出租、归还单'"};
     QTest::newRow("header field") << "单号：[Header.ID]" << QStringList{"'单号：'", "Field Header.ID"};
@@ -77,8 +77,8 @@ void TestReportExpression::parsesTexts_data() {
 
 void TestReportExpression::parsesTexts() {
     QFETCH(QString, text);
-    QFETCH(QStringList, parts);
-    QCOMPARE(describe(report::parseText(text)), parts);
+    QFETCH(QStringList, pieces);
+    QCOMPARE(describe(report::parseText(text)), pieces);
 }
 
 void TestReportExpression::formatsValues_data() {

@@ -105,21 +105,21 @@ Expression parseExpression(const QString& inner) {
 }
 
 ParsedText parseText(const QString& text) {
-    ParsedText parts;
+    ParsedText pieces;
     qsizetype from = 0;
     while (from < text.size()) {
         const qsizetype open = text.indexOf(QLatin1Char('['), from);
         const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open + 1);
         if (close < 0) {
-            parts.push_back({text.mid(from), std::nullopt});
+            pieces.push_back({text.mid(from), std::nullopt});
             break;
         }
         if (open > from)
-            parts.push_back({text.mid(from, open - from), std::nullopt});
-        parts.push_back({QString(), parseExpression(text.mid(open + 1, close - open - 1))});
+            pieces.push_back({text.mid(from, open - from), std::nullopt});
+        pieces.push_back({QString(), parseExpression(text.mid(open + 1, close - open - 1))});
         from = close + 1;
     }
-    return parts;
+    return pieces;
 }
 
 bool isNumberFormat(const QString& format) {

@@ -28,11 +28,11 @@ struct Expression {
 };
 
 // A piece of a text: literal text, or an expression.
-struct TextPart {
+struct TextPiece {
     QString literal;
     std::optional<Expression> expression;
 };
-using ParsedText = std::vector<TextPart>;
+using ParsedText = std::vector<TextPiece>;
 
 ParsedText parseText(const QString& text);
 // The expression between one pair of brackets.

@@ -18,16 +18,16 @@ dataset::Record recordOf(const dataset::Dataset& dataset, FieldSource source, co
 ReportValues::ReportValues(const DataSources& data)
     : data_(data), now_(data.now.isValid() ? data.now : QDateTime::currentDateTime()) {}
 
-QString ReportValues::text(const ParsedText& parts, const Scope& scope, int totalPages) {
+QString ReportValues::text(const ParsedText& pieces, const Scope& scope, int totalPages) {
     QString result;
-    for (const TextPart& part : parts)
-        result += part.expression ? value(*part.expression, scope, totalPages) : part.literal;
+    for (const TextPiece& piece : pieces)
+        result += piece.expression ? value(*piece.expression, scope, totalPages) : piece.literal;
     return result;
 }
 
-bool ReportValues::usesTotalPages(const ParsedText& parts) {
-    for (const TextPart& part : parts)
-        if (part.expression && part.expression->kind == Expression::Kind::TotalPages)
+bool ReportValues::usesTotalPages(const ParsedText& pieces) {
+    for (const TextPiece& piece : pieces)
+        if (piece.expression && piece.expression->kind == Expression::Kind::TotalPages)
             return true;
     return false;
 }

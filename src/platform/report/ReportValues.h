@@ -27,8 +27,8 @@ public:
     explicit ReportValues(const DataSources& data);
 
     // The text with its expressions replaced; totalPages is only read by [TOTALPAGES#].
-    QString text(const ParsedText& parts, const Scope& scope, int totalPages);
-    static bool usesTotalPages(const ParsedText& parts);
+    QString text(const ParsedText& pieces, const Scope& scope, int totalPages);
+    static bool usesTotalPages(const ParsedText& pieces);
     // The plain text of a field of the rows or another source (a picture's file name);
     // empty when there is no such field.
     QString fieldText(FieldSource source, const QString& field, const Scope& scope);
