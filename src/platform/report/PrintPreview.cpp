@@ -1,6 +1,7 @@
 #include "report/PrintPreview.h"
 
-#include "report/TablePrinter.h"
+#include "report/PreviewDocument.h"
+#include "report/PrintError.h"
 #include "ui/Dialogs.h"
 #include "ui/ScreenFit.h"
 
@@ -17,9 +18,9 @@
 
 namespace report {
 
-PrintPreview::PrintPreview(const TablePrinter& table, QPrinter& printer, QWidget* parent)
+PrintPreview::PrintPreview(const PreviewDocument& document, QPrinter& printer, QWidget* parent)
     : QDialog(parent),
-      table_(table),
+      document_(document),
       printer_(printer),
       preview_(new QPrintPreviewWidget(&printer, this)),
       pageLabel_(new QLabel(this)) {
@@ -74,7 +75,7 @@ void PrintPreview::addActions() {
 
 void PrintPreview::paintPages(QPrinter* printer) {
     QPainter painter(printer);
-    table_.render(painter, *printer, table_.layOut(*printer, false));
+    document_.paintPages(painter, *printer);
 }
 
 void PrintPreview::showPageText() {
@@ -100,12 +101,12 @@ void PrintPreview::savePdfClick() {
     request.caption = QStringLiteral("保存为PDF");
     request.filter = QStringLiteral("PDF files (*.pdf)|*.pdf");
     request.defaultSuffix = QStringLiteral("pdf");
-    request.proposedName = table_.table().title;
+    request.proposedName = document_.documentTitle();
     const QString path = ui::dialogs().chooseFile(request);
     if (path.isEmpty())
         return;
     try {
-        table_.writePdf(path, printer_.pageLayout(), false);
+        document_.savePdf(path, printer_.pageLayout());
     } catch (const PrintError& error) {
         ui::fail(this, error.message());
     }

@@ -8,16 +8,16 @@ class QPrintPreviewWidget;
 
 namespace report {
 
-class TablePrinter;
+class PreviewDocument;
 
-// The print preview of a table: zoom, page navigation, page setup, print, save as PDF.
-// The pages are painted by the table printer on the preview's printer; page setup
-// changes that printer and the pages are laid out again.
+// The print preview of a document (a table, a prepared report): zoom, page navigation,
+// page setup, print, save as PDF. The document paints its pages on the preview's
+// printer; page setup changes that printer and the pages are painted again.
 class PrintPreview : public QDialog {
     Q_OBJECT
 
 public:
-    PrintPreview(const TablePrinter& table, QPrinter& printer, QWidget* parent = nullptr);
+    PrintPreview(const PreviewDocument& document, QPrinter& printer, QWidget* parent = nullptr);
 
     QPrintPreviewWidget* previewWidget() const { return preview_; }
     // "第 2 / 5 页"
@@ -31,7 +31,7 @@ private:
     void printClick();
     void savePdfClick();
 
-    const TablePrinter& table_;
+    const PreviewDocument& document_;
     QPrinter& printer_;
     QPrintPreviewWidget* preview_;
     QLabel* pageLabel_;

@@ -22,14 +22,18 @@ class Dataset;
 // painter that the preview, the printer and PDF share.
 namespace report {
 
-// The data a report reads; none is owned. The rows are walked from the first to the last
-// in their current order, with their filter; the cursor is put back afterwards. The
-// header and the company are read on their current record.
+// The data a report reads; none is owned. The rows are read from the first to the last
+// in their current order, with their filter, without moving the cursor, so the grids
+// bound to them stay as they are. The header and the company are read on their current
+// record. A picture field holds the picture's file name.
 struct DataSources {
     dataset::Dataset* rows = nullptr;     // [FIELD], [SUM(FIELD)], [COUNT], [LINE#]
     dataset::Dataset* header = nullptr;   // [Header.FIELD]
     dataset::Dataset* company = nullptr;  // [Company.FIELD]
     QDateTime now;                        // [DATE], [TIME]; the current time when invalid
+    // The folder that picture files (an object's file, or the file name a picture field
+    // holds) are relative to; usually the template's folder.
+    QString pictureFolder;
 };
 
 // One thing painted on a prepared page; boxes are in tenths of a millimetre from the
@@ -64,8 +68,12 @@ struct PreparedReport {
     QStringList pageTexts(int page) const;
 };
 
-// Lays out the template's bands over the data. Throws PrintError (and sql::Error from the
-// data) with a message for the operator.
+// Lays out the template's bands over the data: the title on the first page, the page and
+// column headers on every page, a group header and footer wherever the group field's
+// value changes between rows, a data band per row, the summary after the last row and
+// the page footer at the bottom of every page. [SUM(..)] and [COUNT] cover the group's
+// rows in group bands, every row elsewhere. An empty rows source still gives one page.
+// Throws PrintError (and sql::Error from the data) with a message for the operator.
 PreparedReport prepareReport(const Template& report, const DataSources& data);
 
 // Paints one page (0-based) on a painter whose device is a page of the report's paper.

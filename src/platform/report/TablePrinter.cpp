@@ -1,6 +1,7 @@
 #include "report/TablePrinter.h"
 
 #include "report/PrintPreview.h"
+#include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -112,7 +113,7 @@ void TablePrinter::showReport(QWidget* parent) {
     printer.setPageLayout(requestedPageLayout());
     printer.setPageOrientation(layOut(printer, true).orientation);
     PrintPreview preview(*this, printer, parent);
-    preview.exec();
+    ui::runModal(preview);
 }
 
 void TablePrinter::readDataSet() {
@@ -168,6 +169,10 @@ void TablePrinter::render(QPainter& painter, QPagedPaintDevice& device, const Ta
             device.newPage();
         paintPage(painter, layout, page, lineWidth);
     }
+}
+
+void TablePrinter::paintPages(QPainter& painter, QPrinter& printer) const {
+    render(painter, printer, layOut(printer, false));
 }
 
 void TablePrinter::writePdf(const QString& path, const QPageLayout& page, bool mayTurn) const {

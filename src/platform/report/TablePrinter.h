@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "report/PreviewDocument.h"
+#include "report/PrintError.h"
 #include "report/TableLayout.h"
 
 #include <QFont>
@@ -9,23 +11,12 @@
 #include <QPageSize>
 #include <QPointer>
 #include <QString>
-#include <stdexcept>
 
 class QPainter;
 class QPagedPaintDevice;
 class QWidget;
 
 namespace report {
-
-// A report that could not be produced; the text is meant for the operator.
-class PrintError : public std::runtime_error {
-public:
-    explicit PrintError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
 
 // Paper of the desktop printer settings by its Windows code: 1 Letter, 5 Legal, 8 A3,
 // 9 A4, 11 A5; any other code gives A4.
@@ -62,7 +53,7 @@ QFont printFont(TableSection section);
 //
 // Pages are laid out by layOutTable (orientation rule, rows per page) inside margins of
 // 5 mm, about the least a printer leaves unprinted.
-class TablePrinter : public QObject {
+class TablePrinter : public QObject, public PreviewDocument {
     Q_OBJECT
 
 public:
@@ -118,6 +109,11 @@ public:
     // Writes the table as a PDF on the given page, turned as the layout rule says when
     // mayTurn. Throws PrintError when the file cannot be written.
     void writePdf(const QString& path, const QPageLayout& page, bool mayTurn) const;
+
+    // --- the table in the print preview: laid out on the preview's page as it is
+    QString documentTitle() const override { return table_.title; }
+    void paintPages(QPainter& painter, QPrinter& printer) const override;
+    void savePdf(const QString& path, const QPageLayout& page) const override { writePdf(path, page, false); }
 
 private:
     void paintPage(QPainter& painter, const TableLayout& layout, int page, double lineWidth) const;
