@@ -1,10 +1,12 @@
 #include "report/Designer.h"
 
+#include "report/DesignScene.h"
 #include "report/TemplateFile.h"
 
 #include "platform/TemplateFixture.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,7 @@ private slots:
 
     void movesWithTheArrowKeysAndUndoes();
     void insertsAFieldFromTheFieldList();
+    void dragsWithTheMouse();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void aFailedSaveKeepsTheChanges();
@@ -101,6 +104,48 @@ void TestReportDesigner::movesWithTheArrowKeysAndUndoes() {
     QTest::keyClick(page(), Qt::Key_Delete);
     QVERIFY(!designer_->editor().find(name).found());
     QVERIFY(designer_->selectedObject().isEmpty());
+}
+
+namespace {
+
+void mouse(QGraphicsScene* scene, QEvent::Type type, QPointF at) {
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(at);
+    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    QCoreApplication::sendEvent(scene, &event);
+}
+
+void drag(QGraphicsScene* scene, QPointF from, QPointF to) {
+    mouse(scene, QEvent::GraphicsSceneMousePress, from);
+    mouse(scene, QEvent::GraphicsSceneMouseMove, to);
+    mouse(scene, QEvent::GraphicsSceneMouseRelease, to);
+}
+
+} // namespace
+
+// The new template's data band starts 36 mm down the paper (10 mm margin, 20 mm title,
+// 6 mm column header); scene units are tenths of a millimetre from the paper's corner.
+void TestReportDesigner::dragsWithTheMouse() {
+    designer_ = open(path_);
+    auto* scene = designer_->findChild<report::DesignScene*>();
+    designer_->selectBand(2);
+    designer_->addObject(ObjectKind::Text);
+    const QString name = designer_->selectedObject();
+    QCOMPARE(designer_->editor().object(name).box, QRect(0, 0, 300, 60));
+
+    drag(scene, QPointF(250, 390), QPointF(303, 391));
+    QCOMPARE(designer_->editor().object(name).box, QRect(50, 0, 300, 60));
+    // The bottom-right handle, dragged 4.6 mm right.
+    drag(scene, QPointF(450, 420), QPointF(496, 420));
+    QCOMPARE(designer_->editor().object(name).box, QRect(50, 0, 350, 60));
+    // The data band's bottom edge, beside the object, dragged 4 mm down.
+    drag(scene, QPointF(1000, 420), QPointF(1000, 461));
+    QCOMPARE(designer_->editor().document().bands[2].height, 100);
+    // Into the column header band above.
+    drag(scene, QPointF(300, 390), QPointF(300, 340));
+    QCOMPARE(designer_->editor().find(name).band, 1);
+    QCOMPARE(designer_->editor().undoStack().count(), 5);
 }
 
 void TestReportDesigner::insertsAFieldFromTheFieldList() {

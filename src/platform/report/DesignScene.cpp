@@ -43,6 +43,13 @@ QRectF handleRect(const QRectF& rect, int handle) {
     return QRectF(centre.x() - kHandle / 2, centre.y() - kHandle / 2, kHandle, kHandle);
 }
 
+// Where the mouse takes an object: its box, widened when it is as thin as a line.
+QRectF grabRect(const QRectF& rect) {
+    const double dx = rect.width() < 2 * kEdgeReach ? kEdgeReach : 0;
+    const double dy = rect.height() < 2 * kEdgeReach ? kEdgeReach : 0;
+    return rect.adjusted(-dx, -dy, dx, dy);
+}
+
 QFont designFont(const ReportObject& object) {
     QFont font(installedFamily(object.fontFamily));
     font.setPixelSize(std::max(1, int(std::lround(object.fontSize * kUnitsPerPoint))));
@@ -245,7 +252,7 @@ DesignScene::Hit DesignScene::hitAt(QPointF point) const {
     for (int band = int(report_.bands.size()) - 1; band >= 0; --band) {
         const std::vector<ReportObject>& objects = report_.bands[band].objects;
         for (auto object = objects.rbegin(); object != objects.rend(); ++object)
-            if (objectRect(band, *object).adjusted(-kEdgeReach, -kEdgeReach, kEdgeReach, kEdgeReach).contains(point))
+            if (grabRect(objectRect(band, *object)).contains(point))
                 return {Drag::Move, band, object->name, -1};
     }
     const int edge = bandEdgeAt(point);
@@ -345,7 +352,8 @@ DesignView::DesignView(DesignScene* scene, QWidget* parent) : QGraphicsView(scen
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
+    // The cursor shows what the mouse would take before a button is pressed.
+    viewport()->setMouseTracking(true);
     setZoom(1);
 }
 

@@ -92,8 +92,6 @@ ReportDesigner::ReportDesigner(const QString& path, std::vector<FieldSource> fie
     view_->setFocus();
 }
 
-ReportDesigner::~ReportDesigner() = default;
-
 void ReportDesigner::buildToolBar(QVBoxLayout* layout) {
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("DesignerToolBar"));

@@ -41,7 +41,6 @@ class ReportDesigner : public QDialog {
 public:
     ReportDesigner(const QString& path, std::vector<FieldSource> fields, PreviewFunction preview,
                    QWidget* parent = nullptr);
-    ~ReportDesigner() override;
 
     const QString& path() const { return path_; }
     TemplateEditor& editor() { return editor_; }

@@ -150,7 +150,8 @@ ObjectProperties::ObjectProperties(QWidget* parent)
         connect(box, &QCheckBox::toggled, this, &ObjectProperties::report);
     for (QComboBox* box : {align_, valign_})
         connect(box, &QComboBox::activated, this, &ObjectProperties::report);
-    connect(font_, &QComboBox::currentTextChanged, this, &ObjectProperties::report);
+    connect(font_, &QComboBox::activated, this, &ObjectProperties::report);
+    connect(font_->lineEdit(), &QLineEdit::editingFinished, this, &ObjectProperties::report);
     connect(chooseFill, &QPushButton::clicked, this, &ObjectProperties::chooseFillRequested);
     connect(choosePicture, &QPushButton::clicked, this, &ObjectProperties::choosePictureRequested);
     showObject(nullptr);
