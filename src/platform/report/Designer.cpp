@@ -2,7 +2,7 @@
 
 #include "report/DesignScene.h"
 #include "report/PropertyPanel.h"
-#include "report/TablePrinter.h"
+#include "report/PrintError.h"
 #include "report/TemplateFile.h"
 #include "ui/Dialogs.h"
 #include "ui/ScreenFit.h"

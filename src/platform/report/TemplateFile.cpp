@@ -1,6 +1,6 @@
 #include "report/TemplateFile.h"
 
-#include "report/TablePrinter.h"
+#include "report/PrintError.h"
 
 #include <QFile>
 #include <QFileInfo>
