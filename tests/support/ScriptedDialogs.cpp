@@ -36,7 +36,17 @@ QString ScriptedDialogs::chooseFile(const ui::FileRequest& request) {
     return paths_.isEmpty() ? QString() : paths_.dequeue();
 }
 
+// The window is shown as exec() would show it; what the script leaves open is hidden, as
+// the end of a modal run leaves it.
 int ScriptedDialogs::runModal(QDialog& dialog) {
     modalWindows_.append(dialog.objectName());
-    return modalScripts_.isEmpty() ? int(QDialog::Rejected) : modalScripts_.dequeue()(dialog);
+    dialog.show();
+    int code = QDialog::Rejected;
+    if (modalScripts_.isEmpty())
+        dialog.reject();
+    else
+        code = modalScripts_.dequeue()(dialog);
+    if (dialog.isVisible())
+        dialog.hide();
+    return code;
 }

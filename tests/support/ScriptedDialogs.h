@@ -18,8 +18,9 @@ public:
 
     void answerNext(ui::Button button) { buttons_.enqueue(button); }
     void chooseNext(const QString& path) { paths_.enqueue(path); }
-    // What the next modal window does while it is "open": the test drives it and the
-    // returned code ends it. A modal window nobody scripted is closed at once (Rejected).
+    // What the next modal window does while it is open: the window is shown, the test
+    // drives it, and the returned code ends the run (the window is then hidden). A modal
+    // window nobody scripted is rejected at once.
     using ModalScript = std::function<int(QDialog&)>;
     void runNextModal(ModalScript script) { modalScripts_.enqueue(std::move(script)); }
 
