@@ -119,8 +119,13 @@ void DataGrid::clickedCellDue() {
 }
 
 void DataGrid::setEditButtonColumn(int column) {
+    if (!editButtonDelegate_)
+        editButtonDelegate_ = new EditButtonDelegate(this);
+    if (editButtonColumn_ >= 0)
+        setItemDelegateForColumn(editButtonColumn_, nullptr);
     editButtonColumn_ = column;
-    setItemDelegateForColumn(column, new EditButtonDelegate(this));
+    if (column >= 0)
+        setItemDelegateForColumn(column, editButtonDelegate_);
 }
 
 QRect DataGrid::editButtonRect(const QModelIndex& index) const {

@@ -4,6 +4,8 @@
 #include <QTableView>
 #include <QTimer>
 
+class QStyledItemDelegate;
+
 namespace dataset {
 class Dataset;
 class DatasetModel;
@@ -33,8 +35,9 @@ public:
     // the room of a vertical scroll bar.
     int widthForAllColumns() const;
 
-    // Shows an ellipsis button at the right of every cell of the column, always; a click
-    // on it, or Ctrl+Enter in the column, emits editButtonClicked instead of editing.
+    // Shows an ellipsis button at the right of every cell of the column (a model column),
+    // always; a click on it, or Ctrl+Enter in the column, emits editButtonClicked instead
+    // of editing. -1: no column.
     void setEditButtonColumn(int column);
     // Where the button of a cell lies, in the grid's viewport.
     QRect editButtonRect(const QModelIndex& index) const;
@@ -59,6 +62,7 @@ private:
     QPersistentModelIndex clickedCell_;
     bool pressedOnSelected_ = false;
     int editButtonColumn_ = -1;
+    QStyledItemDelegate* editButtonDelegate_ = nullptr;
     EditTrigger lastTrigger_ = NoEditTriggers;
 };
 
