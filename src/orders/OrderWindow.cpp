@@ -2,11 +2,13 @@
 
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/TemplatePrint.h"
 #include "dataset/DatasetModel.h"
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderEntry.h"
 #include "orders/OrderGrid.h"
 #include "orders/OrderTexts.h"
+#include "orders/PrintFormatsWindow.h"
 #include "orders/PrintRoute.h"
 #include "orders/ProductPicker.h"
 #include "orders/QuickList.h"
@@ -204,9 +206,6 @@ QWidget* Txsd::buildToolbar() {
     SpeedButton4 = ui::makeToolbarButton(bar, "SpeedButton4", "设计[&J]");
     SpeedButton6 = ui::makeToolbarButton(bar, "SpeedButton6", "打印[&P]");
     SpeedButton5 = ui::makeToolbarButton(bar, "SpeedButton5", "退出[&E]");
-    // The print format window is not part of the program yet.
-    SpeedButton4->setEnabled(false);
-    SpeedButton4->setToolTip(QStringLiteral("打印格式设置暂未提供"));
     for (QToolButton* button : {SpeedButton2, SpeedButton1, SpeedButton3, SpeedButton4, SpeedButton6, SpeedButton5})
         row->addWidget(button);
     row->addStretch(1);
@@ -441,6 +440,7 @@ void Txsd::connectEvents() {
     connect(SpeedButton2, &QToolButton::clicked, this, &Txsd::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &Txsd::SpeedButton3Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &Txsd::SpeedButton5Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &Txsd::SpeedButton4Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &Txsd::SpeedButton6Click);
     connect(Edit_id, &QLineEdit::textChanged, this, &Txsd::Edit_idChange);
     connect(DBGridEh1, &OrderGrid::columnExited, this, &Txsd::DBGridEh1ColExit);
@@ -717,10 +717,35 @@ void Txsd::SpeedButton6Click() {
 }
 
 bool Txsd::printDocument() {
-    if (CheckBox_XP->isChecked())
-        return PrintXP();
-    ui::inform(this, kPagePrintingUnavailable);
+    return CheckBox_XP->isChecked() ? PrintXP() : PrintReport();
+}
+
+// The page report of the order: its lines under its header, from the template that the
+// print formats name for "xsd", at once on the default printer or in the preview.
+bool Txsd::PrintReport() {
+    try {
+        if (reportFile_.isEmpty())
+            reportFile_ = core::printFormatFile(dm_, kOrderDocument);
+        const auto output = CheckBox1->isChecked() ? core::DocumentOutput::DefaultPrinter : core::DocumentOutput::Preview;
+        core::printDocument(dm_, core::printFormatPath(dm_, reportFile_), orderDocument(), output, this);
+        return true;
+    } catch (const report::PrintError& error) {
+        ui::fail(this, error.message());
+    } catch (const sql::Error& error) {
+        ui::fail(this, error.message());
+    }
     return false;
+}
+
+core::DocumentData Txsd::orderDocument() {
+    return {&order_.Query_MX, &order_.Query_ZB};
+}
+
+void Txsd::SpeedButton4Click() {
+    finishGridEdit();
+    TGG_DJ& formats = dm_.window<TGG_DJ>();
+    formats.setDocument(kOrderDocument, orderDocument());
+    ui::runModal(formats);
 }
 
 bool Txsd::PrintXP() {
@@ -893,13 +918,7 @@ void Txsd::BitBtn_FYYClick() {
 void Txsd::BitBtn_shClick() {
     std::function<bool()> printFirst;
     if (CheckBox2->isChecked()) {
-        printFirst = [this] {
-            if (CheckBox_XP->isChecked())
-                return order_.PrintCommand(form(), [this] { return PrintXP(); });
-            // Without the page report the rental goes on unprinted, and the operator knows it.
-            ui::inform(this, kPagePrintingUnavailable);
-            return true;
-        };
+        printFirst = [this] { return order_.PrintCommand(form(), [this] { return printDocument(); }); };
     }
     runStage([this, &printFirst] { return order_.ConfirmRental(form(), Edit1->text(), printFirst); });
 }

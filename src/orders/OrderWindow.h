@@ -24,6 +24,7 @@ class PictureView;
 }
 namespace core {
 class TDM_CS;
+struct DocumentData;
 }
 
 namespace orders {
@@ -122,6 +123,7 @@ public:
     void SpeedButton2Click();
     void SpeedButton3Click();
     void SpeedButton5Click();
+    void SpeedButton4Click();
     void SpeedButton6Click();
     void Edit_idChange(const QString& number);
     void DBGridEh1ColExit();
@@ -177,6 +179,8 @@ private:
     void runStage(const std::function<StageOutcome()>& command);
     bool printDocument();
     bool PrintXP();
+    bool PrintReport();
+    core::DocumentData orderDocument();
     void fillHandlers();
     bool askToSaveOrder();
 
@@ -188,6 +192,7 @@ private:
     bool leavingAnswered_ = false;  // the open order's changes were asked about already
     bool placed_ = false;
     QPointer<Txspx> quickList_;  // shown by this window's quick selection
+    QString reportFile_;         // the order's template file, read at the first report print
 };
 
 } // namespace orders

@@ -7,15 +7,14 @@ namespace core {
 class TDM_CS;
 }
 
-// The two ways the order window prints an order: the receipt ticket written to the
-// ticket printer's port, and the page report (not offered yet).
+// The receipt ticket of the order window, written to the ticket printer's port; the page
+// report goes through the print formats (core/TemplatePrint.h).
 namespace orders {
 
 class RentalOrder;
 
-// What the print command says while the page report cannot be printed.
-inline const QString kPagePrintingUnavailable =
-    QStringLiteral("单据的页面打印功能暂未提供，本次没有打印。需要打印时请勾选“使用小票打印格式”打印小票。");
+// The document code of the rental order in the print formats.
+inline const QString kOrderDocument = QStringLiteral("xsd");
 
 // PrintFormat/xpjhl.piv below the program directory.
 QString ticketTemplatePath(const core::TDM_CS& dm);

@@ -8,6 +8,7 @@
 #include "masterdata/ProductsWindow.h"
 #include "masterdata/SqlToolWindow.h"
 #include "orders/OrderWindow.h"
+#include "orders/PrintFormatsWindow.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/UpgradeWindow.h"
@@ -44,6 +45,7 @@ void createLongLivedWindows(Tform1& mainWindow) {
     mainWindow.addToolWindow(QStringLiteral("Tup"), new Tup(dm));
     mainWindow.addToolWindow(QStringLiteral("TCSH"), new TCSH(dm));
     mainWindow.addToolWindow(QStringLiteral("TBM_TP"), &masterdata::TBM_TP::instance(dm));
+    dm.window<orders::TGG_DJ>();  // run by the design buttons of the order and query windows
 }
 
 void registerWorkingWindows(Tform1& mainWindow) {

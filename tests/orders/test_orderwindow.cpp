@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(f.stageButtons(), QStringLiteral("000000"));
         for (QToolButton* command : {f.window->SpeedButton1, f.window->SpeedButton3, f.window->SpeedButton6})
             QVERIFY(!command->isEnabled());
-        QVERIFY(!f.window->SpeedButton4->isEnabled());  // no print format window yet
+        QVERIFY(f.window->SpeedButton4->isEnabled());  // the print formats need no order
 
         Fixture::click(f.window->SpeedButton2);
         QVERIFY(f.window->KHMC->hasFocus());
@@ -718,22 +718,6 @@ private Q_SLOTS:
                                     + gbk("相机") + "      " + "   1" + "\r\n" + QByteArray("\x1C\x2E");
         QCOMPARE(f.portBytes(), expected);
         QCOMPARE(f.header("KHMC"), QStringLiteral("张三"));  // the print command saved first
-    }
-
-    void printingWithoutTheTicketOption() {
-        Fixture f;
-        f.window->CheckBox_XP->setChecked(false);
-        f.newOrder();
-        f.addLineByCode("01");
-        Fixture::click(f.window->SpeedButton6);
-        QCOMPARE(f.dialogs.texts(), QStringList{orders::kPagePrintingUnavailable});
-        QVERIFY(f.portBytes().isEmpty());
-
-        // The rental still goes on, unprinted, and says so.
-        f.dialogs.clear();
-        Fixture::click(f.window->BitBtn_sh);
-        QCOMPARE(f.dialogs.texts(), (QStringList{orders::kPagePrintingUnavailable, texts::kRented}));
-        QVERIFY(f.portBytes().isEmpty());
     }
 
     void unwritablePortIsReported() {
