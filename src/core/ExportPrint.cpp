@@ -15,14 +15,8 @@ namespace {
 
 
 ui::FileRequest saveRequest(QWidget* parent, const QString& title) {
-    ui::FileRequest request;
-    request.kind = ui::FileRequest::Kind::Save;
-    request.parent = parent;
-    request.caption = QStringLiteral("另存为");
-    request.filter = QStringLiteral("Excel files (*.xlsx)|*.xlsx");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    request.proposedName = title;
-    return request;
+    return ui::saveFileRequest(parent, QStringLiteral("另存为"), QStringLiteral("Excel files (*.xlsx)|*.xlsx"),
+                               QStringLiteral("xlsx"), title);
 }
 
 // Writes the workbook; returns the failure to show, empty on success. The grids and the

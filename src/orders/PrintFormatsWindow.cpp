@@ -199,14 +199,10 @@ QString TGG_DJ::templateFileForDesign() {
     const QString file = ADOQuery1.field(QStringLiteral("DZ")).asString().trimmed();
     if (!file.isEmpty())
         return file;
-    ui::FileRequest request;
-    request.kind = ui::FileRequest::Kind::Save;
-    request.parent = this;
-    request.caption = QStringLiteral("新建打印格式");
-    request.filter = kTemplateFilter;
-    request.defaultSuffix = QStringLiteral("frf");
+    ui::FileRequest request =
+        ui::saveFileRequest(this, QStringLiteral("新建打印格式"), kTemplateFilter, QStringLiteral("frf"),
+                            ADOQuery1.field(QStringLiteral("DM")).asString() + QStringLiteral(".frf"));
     request.directory = dm_.programPath(QStringLiteral("PrintFormat"));
-    request.proposedName = ADOQuery1.field(QStringLiteral("DM")).asString() + QStringLiteral(".frf");
     const QString chosen = ui::dialogs().chooseFile(request);
     if (chosen.isEmpty())
         return {};

@@ -1,5 +1,6 @@
 #include "report/DesignScene.h"
 
+#include "report/Report.h"
 #include "report/TablePrinter.h"
 #include "report/TemplateEditor.h"
 
@@ -114,15 +115,7 @@ private:
         painter.drawText(rect_, flags, object_.text);
         painter.restore();
         painter.setPen(objectPen(object_.lineWidth));
-        const Frame& f = object_.frame;
-        if (f.left)
-            painter.drawLine(rect_.topLeft(), rect_.bottomLeft());
-        if (f.top)
-            painter.drawLine(rect_.topLeft(), rect_.topRight());
-        if (f.right)
-            painter.drawLine(rect_.topRight(), rect_.bottomRight());
-        if (f.bottom)
-            painter.drawLine(rect_.bottomLeft(), rect_.bottomRight());
+        paintFrame(painter, rect_, object_.frame);
     }
 
     void paintPicture(QPainter& painter) const {

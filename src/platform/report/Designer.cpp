@@ -385,14 +385,10 @@ bool ReportDesigner::save() {
 }
 
 bool ReportDesigner::saveAs() {
-    ui::FileRequest request;
-    request.kind = ui::FileRequest::Kind::Save;
-    request.parent = this;
-    request.caption = QStringLiteral("报表格式另存为");
-    request.filter = QStringLiteral("报表格式 (*.frf)|*.frf");
-    request.defaultSuffix = QStringLiteral("frf");
+    ui::FileRequest request =
+        ui::saveFileRequest(this, QStringLiteral("报表格式另存为"), QStringLiteral("报表格式 (*.frf)|*.frf"),
+                            QStringLiteral("frf"), QFileInfo(path_).fileName());
     request.directory = QFileInfo(path_).absolutePath();
-    request.proposedName = QFileInfo(path_).fileName();
     const QString chosen = ui::dialogs().chooseFile(request);
     if (chosen.isEmpty())
         return false;

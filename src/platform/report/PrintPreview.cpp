@@ -95,14 +95,9 @@ void PrintPreview::printClick() {
 }
 
 void PrintPreview::savePdfClick() {
-    ui::FileRequest request;
-    request.kind = ui::FileRequest::Kind::Save;
-    request.parent = this;
-    request.caption = QStringLiteral("保存为PDF");
-    request.filter = QStringLiteral("PDF files (*.pdf)|*.pdf");
-    request.defaultSuffix = QStringLiteral("pdf");
-    request.proposedName = document_.documentTitle();
-    const QString path = ui::dialogs().chooseFile(request);
+    const QString path = ui::dialogs().chooseFile(ui::saveFileRequest(
+        this, QStringLiteral("保存为PDF"), QStringLiteral("PDF files (*.pdf)|*.pdf"), QStringLiteral("pdf"),
+        document_.documentTitle()));
     if (path.isEmpty())
         return;
     try {

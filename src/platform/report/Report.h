@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -75,6 +76,9 @@ struct PreparedReport {
 // rows in group bands, every row elsewhere. An empty rows source still gives one page.
 // Throws PrintError (and sql::Error from the data) with a message for the operator.
 PreparedReport prepareReport(const Template& report, const DataSources& data);
+
+// The frame lines of a box, side by side, with the painter's pen.
+void paintFrame(QPainter& painter, const QRectF& box, const Frame& frame);
 
 // Paints one page (0-based) on a painter whose device is a page of the report's paper.
 void paintPage(QPainter& painter, const PreparedReport& report, int page);

@@ -58,16 +58,6 @@ bool sameFont(const PageItem& a, const PageItem& b) {
     return a.fontFamily == b.fontFamily && a.fontSize == b.fontSize && a.bold == b.bold && a.italic == b.italic;
 }
 
-void paintFrame(QPainter& painter, const QRectF& box, const Frame& frame) {
-    if (frame.left)
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-    if (frame.top)
-        painter.drawLine(box.topLeft(), box.topRight());
-    if (frame.right)
-        painter.drawLine(box.topRight(), box.bottomRight());
-    if (frame.bottom)
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-}
 
 // Paints the items of a page, setting a font only when it changes (a list has a few).
 class PagePainter {
@@ -195,6 +185,17 @@ private:
 };
 
 } // namespace
+
+void paintFrame(QPainter& painter, const QRectF& box, const Frame& frame) {
+    if (frame.left)
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+    if (frame.top)
+        painter.drawLine(box.topLeft(), box.topRight());
+    if (frame.right)
+        painter.drawLine(box.topRight(), box.bottomRight());
+    if (frame.bottom)
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+}
 
 void paintPage(QPainter& painter, const PreparedReport& report, int page) {
     PagePainter pagePainter(painter);

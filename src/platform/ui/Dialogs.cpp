@@ -120,6 +120,18 @@ void setDialogs(DialogService* service) {
     installed = service;
 }
 
+FileRequest saveFileRequest(QWidget* parent, const QString& caption, const QString& filter,
+                            const QString& defaultSuffix, const QString& proposedName) {
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.parent = parent;
+    request.caption = caption;
+    request.filter = filter;
+    request.defaultSuffix = defaultSuffix;
+    request.proposedName = proposedName;
+    return request;
+}
+
 int runModal(QDialog& dialog) {
     return dialogs().runModal(dialog);
 }

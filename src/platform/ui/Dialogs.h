@@ -40,6 +40,11 @@ struct FileRequest {
     QString proposedName;   // file name offered by a save dialog
 };
 
+// A save dialog's request: the caption, the filter, the suffix added to a bare name and
+// the name offered.
+FileRequest saveFileRequest(QWidget* parent, const QString& caption, const QString& filter,
+                            const QString& defaultSuffix, const QString& proposedName);
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
