@@ -25,6 +25,7 @@ private slots:
     void batchModeWritesOnApply();
     void failedApplyRollsBackAndKeepsChanges();
     void applyTogetherIsAllOrNothing();
+    void failedApplyKeepsTheEditedRowOfAnImmediateList();
     void cancelUpdatesRestoresEveryRow();
 };
 
@@ -257,6 +258,32 @@ void TestDatasetWrite::applyTogetherIsAllOrNothing() {
     dataset::applyUpdates(*connection_, {&header, &products});
     QCOMPARE(scalar(QStringLiteral("select id from xsd_zb")).toString(), QStringLiteral("N1"));
     QVERIFY(!header.hasPendingUpdates());
+}
+
+// A list that writes rows as they are posted saves its row in edit with the rest; when the
+// save is rolled back, the row is still to be written, not taken for stored.
+void TestDatasetWrite::failedApplyKeepsTheEditedRowOfAnImmediateList() {
+    addProduct("A1", "婚纱", 10);
+    Dataset categories;
+    Dataset products;
+    products.setUpdateMode(Dataset::UpdateMode::Batch);
+    openOn(categories, QStringLiteral("select * from bm_splb"));
+    openOn(products, QStringLiteral("select * from bm_sp"));
+    categories.append();
+    categories.field("BM").setValue("07");
+    products.append();
+    products.field("BM").setValue("A1");  // a duplicate: the save fails after the category was written
+    products.post();
+
+    QVERIFY_THROWS_EXCEPTION(sql::Error, dataset::applyUpdates(*connection_, {&categories, &products}));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from bm_splb")).toInt(), 0);
+    QVERIFY(categories.hasPendingUpdates());
+
+    products.cancelUpdates();
+    dataset::applyUpdates(*connection_, {&categories, &products});
+    QCOMPARE(scalar(QStringLiteral("select bm from bm_splb")).toString(), QStringLiteral("07"));
+    QVERIFY(!categories.hasPendingUpdates());
+    QCOMPARE(categories.field("BM").asString(), QStringLiteral("07"));
 }
 
 void TestDatasetWrite::cancelUpdatesRestoresEveryRow() {

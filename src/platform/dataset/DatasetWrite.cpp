@@ -4,6 +4,7 @@
 #include "dataset/Dataset.h"
 #include "sql/Transaction.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <sqlite3.h>
@@ -96,6 +97,12 @@ void Dataset::recordPendingDelete(int slot) {
 
 void Dataset::writeUpdates() {
     requireOpen();
+    // The row being edited joins the pending changes even in immediate mode: written
+    // here, inside the caller's transaction, it would count as written although a failed
+    // commit rolls it back, and the next save would store nothing.
+    const UpdateMode mode = updateMode_;
+    updateMode_ = UpdateMode::Batch;
+    const auto restoreMode = qScopeGuard([&] { updateMode_ = mode; });
     if (!checkBrowseMode())
         return;
     writtenRowids_.clear();
