@@ -1,0 +1,117 @@
+// The saves of the master data windows with the disk failing at each of their steps in
+// turn: the file stays whole, the operator hears of the failure and never of a success,
+// and what was typed is still in the window, stored by the next save.
+
+#include "masterdata/CategoriesWindow.h"
+#include "masterdata/CompanyWindow.h"
+#include "masterdata/ProductsWindow.h"
+#include "support/FaultyStorage.h"
+#include "support/ProgramFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kSuccessTexts = {QStringLiteral("保存成功！"), QStringLiteral("保存成功！    ")};
+
+// One attempt: a fresh account set with a window in which something was typed; save()
+// presses the window's save button, stored() reads back what the save must store.
+struct Attempt {
+    std::function<void()> save;
+    std::function<QString()> stored;
+    QString expected;
+};
+using MakeAttempt = std::function<Attempt(ProgramFixture&, std::vector<std::unique_ptr<QWidget>>&)>;
+
+void verifyEveryStepMayFail(const MakeAttempt& make) {
+    FaultyStorage storage;
+    int failures = 0;
+    for (int nth = 1;; ++nth) {
+        QVERIFY2(nth < 200, "the save never completes");
+        ProgramFixture program(true);
+        ScriptedDialogs dialogs;
+        std::vector<std::unique_ptr<QWidget>> windows;
+        const Attempt attempt = make(program, windows);
+        dialogs.clear();
+
+        storage.arm(nth, nth % 2 ? FaultyStorage::Fault::IoError : FaultyStorage::Fault::DiskFull);
+        attempt.save();
+        const bool struck = storage.struck();
+        storage.disarm();
+        if (!struck) {
+            QCOMPARE(attempt.stored(), attempt.expected);
+            break;
+        }
+        ++failures;
+        const QString where = QStringLiteral("failing step %1").arg(nth);
+        QVERIFY2(!dialogs.messages().isEmpty(), qPrintable(where));
+        for (const QString& text : dialogs.texts())
+            QVERIFY2(!kSuccessTexts.contains(text), qPrintable(where + ": " + text));
+        QCOMPARE(program.scalar("pragma integrity_check").toString(), QStringLiteral("ok"));
+
+        // Nothing typed was lost: the next save stores it.
+        attempt.save();
+        QCOMPARE(attempt.stored(), attempt.expected);
+    }
+    QVERIFY(failures > 0);
+}
+
+template <class Window>
+Window& open(ProgramFixture& program, std::vector<std::unique_ptr<QWidget>>& windows) {
+    windows.push_back(std::make_unique<Window>(program.dm()));
+    windows.back()->show();
+    return static_cast<Window&>(*windows.back());
+}
+
+} // namespace
+
+class MasterFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void categorySave() {
+        verifyEveryStepMayFail([](ProgramFixture& program, auto& windows) {
+            auto& window = open<masterdata::TBM_SPLB>(program, windows);
+            window.Query_SPLB.append();
+            window.Query_SPLB.field("BM").setValue(QStringLiteral("07"));
+            window.Query_SPLB.field("MC").setValue(QStringLiteral("婚纱"));
+            return Attempt{[&window] { window.SpeedButton1->click(); },
+                           [&program] { return program.scalar("select mc from bm_splb where bm='07'").toString(); },
+                           QStringLiteral("婚纱")};
+        });
+    }
+
+    void productSave() {
+        verifyEveryStepMayFail([](ProgramFixture& program, auto& windows) {
+            program.execute("insert into bm_splb(bm,mc) values('01','婚纱')");
+            auto& window = open<masterdata::TFormSP>(program, windows);
+            window.TV_LB->setCurrentItem(window.TV_LB->findItems("01.", Qt::MatchStartsWith | Qt::MatchRecursive).first());
+            window.Query_SP.append();
+            window.Query_SP.field("BM").setValue(QStringLiteral("A001"));
+            window.Query_SP.field("MC").setValue(QStringLiteral("白色婚纱"));
+            return Attempt{[&window] { window.SpeedButton1->click(); },
+                           [&program] { return program.scalar("select mc||'/'||lb from bm_sp where bm='A001'").toString(); },
+                           QStringLiteral("白色婚纱/01")};
+        });
+    }
+
+    void companySave() {
+        verifyEveryStepMayFail([](ProgramFixture& program, auto& windows) {
+            auto& window = open<masterdata::TBM_GSXX>(program, windows);
+            window.GSMC->setText(QStringLiteral("荷兰婚纱摄影"));
+            window.DH->setText(QStringLiteral("0571-8888"));
+            return Attempt{[&window] { window.BitBtn1->click(); },
+                           [&program] { return program.scalar("select gsmc||'/'||dh from bm_gsxx").toString(); },
+                           QStringLiteral("荷兰婚纱摄影/0571-8888")};
+        });
+    }
+};
+
+QTEST_MAIN(MasterFaultsTest)
+#include "test_masterfaults.moc"
