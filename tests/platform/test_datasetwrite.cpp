@@ -261,7 +261,7 @@ void TestDatasetWrite::applyTogetherIsAllOrNothing() {
 }
 
 // A list that writes rows as they are posted saves its row in edit with the rest; when the
-// save is rolled back, the row is still to be written, not taken for stored.
+// save is rolled back, the row is in edit again, not taken for stored.
 void TestDatasetWrite::failedApplyKeepsTheEditedRowOfAnImmediateList() {
     addProduct("A1", "婚纱", 10);
     Dataset categories;
@@ -277,7 +277,8 @@ void TestDatasetWrite::failedApplyKeepsTheEditedRowOfAnImmediateList() {
 
     QVERIFY_THROWS_EXCEPTION(sql::Error, dataset::applyUpdates(*connection_, {&categories, &products}));
     QCOMPARE(scalar(QStringLiteral("select count(*) from bm_splb")).toInt(), 0);
-    QVERIFY(categories.hasPendingUpdates());
+    QCOMPARE(categories.state(), Dataset::State::Insert);
+    QVERIFY(!categories.hasPendingUpdates());
 
     products.cancelUpdates();
     dataset::applyUpdates(*connection_, {&categories, &products});

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sql {
@@ -213,6 +214,10 @@ public:
     // forgetting them; after the commit, forget them.
     void writeUpdates();
     void commitUpdates();
+    // After the transaction of writeUpdates() was rolled back: a row that writeUpdates()
+    // posted from editing in immediate mode goes back into editing, as before the save,
+    // so that nothing counts as written that the rollback undid.
+    void resumeEditAfterFailedWrite();
 
     // --- events and views
     Events& events() { return events_; }
@@ -337,6 +342,13 @@ private:
     bool modified_ = false;
     bool readOnly_ = false;
     std::vector<detail::Cell> editBefore_;  // the row's values when editing began
+    // The row writeUpdates() posted from editing in immediate mode, until the commit.
+    struct RowPostedForWrite {
+        int slot = -1;
+        State state = State::Browse;
+        std::vector<detail::Cell> before;
+    };
+    std::optional<RowPostedForWrite> postedForWrite_;
     int rowBeforeInsert_ = -1;
 
     UpdateMode updateMode_ = UpdateMode::Immediate;

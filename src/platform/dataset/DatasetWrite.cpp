@@ -98,13 +98,18 @@ void Dataset::recordPendingDelete(int slot) {
 void Dataset::writeUpdates() {
     requireOpen();
     // The row being edited joins the pending changes even in immediate mode: written
-    // here, inside the caller's transaction, it would count as written although a failed
-    // commit rolls it back, and the next save would store nothing.
+    // at once, inside the caller's transaction, it would count as written although a
+    // failed commit rolls it back, and the next save would store nothing.
+    postedForWrite_.reset();
+    if (updateMode_ == UpdateMode::Immediate && (state_ == State::Edit || state_ == State::Insert))
+        postedForWrite_ = RowPostedForWrite{currentSlot(), state_, editBefore_};
     const UpdateMode mode = updateMode_;
     updateMode_ = UpdateMode::Batch;
     const auto restoreMode = qScopeGuard([&] { updateMode_ = mode; });
-    if (!checkBrowseMode())
+    if (!checkBrowseMode()) {
+        postedForWrite_.reset();
         return;
+    }
     writtenRowids_.clear();
     // Deleted rows first, then changed rows, then new rows: a code can move from a
     // deleted row to a new one without clashing with itself.
@@ -141,6 +146,20 @@ void Dataset::commitUpdates() {
     }
     pending_.clear();
     writtenRowids_.clear();
+    postedForWrite_.reset();
+}
+
+void Dataset::resumeEditAfterFailedWrite() {
+    if (!postedForWrite_)
+        return;
+    const RowPostedForWrite row = *postedForWrite_;
+    postedForWrite_.reset();
+    if (state_ != State::Browse || current_ < 0 || currentSlot() != row.slot)
+        return;  // moved on meanwhile: the row stays a pending change, written by the next save
+    pending_.remove(row.slot);
+    editBefore_ = row.before;
+    modified_ = true;
+    enterState(row.state);
 }
 
 void Dataset::cancelUpdates() {
@@ -176,11 +195,15 @@ void Dataset::applyUpdates() {
 }
 
 void applyUpdates(sql::Connection& connection, std::initializer_list<Dataset*> datasets) {
-    {
+    try {
         sql::Transaction transaction(connection);
         for (Dataset* dataset : datasets)
             dataset->writeUpdates();
         transaction.commit();
+    } catch (const sql::Error&) {
+        for (Dataset* dataset : datasets)
+            dataset->resumeEditAfterFailedWrite();
+        throw;
     }
     for (Dataset* dataset : datasets)
         dataset->commitUpdates();
