@@ -58,11 +58,13 @@ void TCSH::showEvent(QShowEvent* event) {
 }
 
 void TCSH::runList(QListWidget* list, const QString& doneText) {
+    QList<bool> marks;
     {
         ui::BusyCursor busy;
-        setCheckListMarks(list, runStatementList(dm_.ADOConnection1, checkListEntries(list)));
+        marks = runStatementList(dm_.ADOConnection1, checkListEntries(list));
+        setCheckListMarks(list, marks);
     }
-    ui::notify(this, doneText, QStringLiteral("提示："));
+    showListRun(this, marks, doneText);
 }
 
 void TCSH::BitBtn3Click() {

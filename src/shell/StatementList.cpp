@@ -184,4 +184,14 @@ QList<bool> runUpgradeList(sql::Connection& connection, const QStringList& entri
     return marks;
 }
 
+bool listRanWhole(const QList<bool>& marks) {
+    return !marks.contains(false);
+}
+
+QString listRunText(const QList<bool>& marks, const QString& successText) {
+    if (listRanWhole(marks))
+        return successText;
+    return QStringLiteral("有 %1 项没有执行成功（未打勾的项目），帐套没有全部完成，请检查后重试！").arg(marks.count(false));
+}
+
 } // namespace shell

@@ -24,4 +24,9 @@ QList<bool> runStatementList(sql::Connection& connection, const QStringList& ent
 //   the list adds C back: the column and its values stay where dropping would empty it.
 QList<bool> runUpgradeList(sql::Connection& connection, const QStringList& entries);
 
+// What a run of a list tells the operator: the success text only when every entry ran;
+// otherwise how many did not, so a failure never reads as a success.
+QString listRunText(const QList<bool>& marks, const QString& successText);
+bool listRanWhole(const QList<bool>& marks);
+
 } // namespace shell

@@ -101,11 +101,13 @@ QStringList Tup::memoLines() const {
 
 void Tup::BitBtn3Click() {
     setCheckListEntries(CheckListBox1, memoLines());
+    QList<bool> marks;
     {
         ui::BusyCursor busy;
-        setCheckListMarks(CheckListBox1, runUpgradeList(dm_.ADOConnection1, checkListEntries(CheckListBox1)));
+        marks = runUpgradeList(dm_.ADOConnection1, checkListEntries(CheckListBox1));
+        setCheckListMarks(CheckListBox1, marks);
     }
-    ui::notify(this, QStringLiteral("帐套升级成功！"), QStringLiteral("提示："));
+    showListRun(this, marks, QStringLiteral("帐套升级成功！"));
 }
 
 void Tup::Button1Click() {

@@ -1,5 +1,8 @@
 #include "shell/WindowSupport.h"
 
+#include "shell/StatementList.h"
+#include "ui/Dialogs.h"
+
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QScreen>
@@ -32,6 +35,14 @@ QList<bool> checkListMarks(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         marks << (list->item(i)->checkState() == Qt::Checked);
     return marks;
+}
+
+void showListRun(QWidget* parent, const QList<bool>& marks, const QString& successText) {
+    const QString caption = QStringLiteral("提示：");
+    if (listRanWhole(marks))
+        ui::notify(parent, successText, caption);
+    else
+        ui::warn(parent, listRunText(marks, successText), caption);
 }
 
 void centreOn(QWidget* window, const QWidget* over) {

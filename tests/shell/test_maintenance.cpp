@@ -123,6 +123,35 @@ private Q_SLOTS:
         QCOMPARE(rows(fixture, "XSD_ZB"), 0);
     }
 
+    // A run in which an entry failed says so; its success text would hide the failure.
+    void partialRunIsNoSuccess_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("initialise documents") << "TCSH";
+        QTest::newRow("upgrade") << "Tup";
+    }
+    void partialRunIsNoSuccess() {
+        QFETCH(QString, window);
+        ProgramFixture fixture;
+        addBusiness(fixture);
+        ScriptedDialogs dialogs;
+        if (window == "TCSH") {
+            fixture.connection().executeNative(
+                "CREATE TRIGGER keep_lines BEFORE DELETE ON XSD_MX BEGIN SELECT RAISE(ABORT,'x'); END");
+            shell::TCSH initialise(fixture.dm());
+            initialise.BitBtn3->click();
+            QCOMPARE(shell::checkListMarks(initialise.CheckListBox1), QList<bool>({true, false, true}));
+        } else {
+            shell::Tup upgrade(fixture.dm());
+            upgrade.Memo1->setPlainText("ALTER TABLE NO_SUCH_TABLE ADD X numeric\nALTER TABLE BM_SP ADD Y numeric");
+            upgrade.BitBtn3->click();
+            QCOMPARE(shell::checkListMarks(upgrade.CheckListBox1), QList<bool>({false, true}));
+        }
+        QCOMPARE(dialogs.texts(),
+                 QStringList{"有 1 项没有执行成功（未打勾的项目），帐套没有全部完成，请检查后重试！"});
+        QCOMPARE(dialogs.messages().first().icon, ui::Icon::Warning);
+        QCOMPARE(dialogs.messages().first().caption, QStringLiteral("提示："));
+    }
+
     void upgradeOfTheOlderLayout() {
         ProgramFixture fixture;
         makeOlderLayout(fixture);
