@@ -146,10 +146,11 @@ void Tbblr::SpeedButton2Click() {
     ui::closeForm(this);
 }
 
-// At the top left of the main window's work area, both dates today.
+// At the top left of the main window's work area, 700 by 236 with its frame; both dates
+// today.
 void Tbblr::FormShow() {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->move(0, 0);
+        frame->setGeometry(QRect(QPoint(0, 0), kWindowSize));
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(today);
     DateTimePicker2->setDate(today);
