@@ -54,7 +54,6 @@ RankingChart::RankingChart(QWidget* parent) : QWidget(parent) {
 
     categories_ = new QBarCategoryAxis;
     amountAxis_ = new QValueAxis;
-    amountAxis_->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(categories_, Qt::AlignBottom);
     chart->addAxis(amountAxis_, Qt::AlignLeft);
     series_->attachAxis(categories_);
@@ -89,6 +88,8 @@ void RankingChart::showBars(const QString& title, const RankingBars& bars) {
     // Headroom above the highest bar for its amount.
     amountAxis_->setRange(0, largest > 0 ? largest * 1.15 : 1);
     amountAxis_->applyNiceNumbers();
+    // Whole numbers once the steps are whole; small amounts keep their cents.
+    amountAxis_->setLabelFormat(largest >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     const QSignalBlocker quiet(scrollBar_);
     scrollBar_->setValue(0);
     fitBars();
