@@ -9,6 +9,8 @@
 #include "masterdata/SqlToolWindow.h"
 #include "orders/OrderWindow.h"
 #include "orders/PrintFormatsWindow.h"
+#include "reports/AccountsSummaryWindow.h"
+#include "reports/SalesRankingWindow.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/UpgradeWindow.h"
@@ -56,6 +58,8 @@ void registerWorkingWindows(Tform1& mainWindow) {
     mainWindow.registerChildWindow(QStringLiteral("JC_YG"), plainWindow<masterdata::TBM_YG>());
     mainWindow.registerChildWindow(QStringLiteral("JC_SPLB"), plainWindow<masterdata::TBM_SPLB>());
     mainWindow.registerChildWindow(QStringLiteral("JC_SP"), plainWindow<masterdata::TFormSP>());
+    mainWindow.registerChildWindow(QStringLiteral("CZTB"), plainWindow<reports::Tbbxsdmxtj>());
+    mainWindow.registerChildWindow(QStringLiteral("CWCX"), plainWindow<reports::Tbblr>());
 }
 
 } // namespace shell

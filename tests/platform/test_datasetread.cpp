@@ -21,6 +21,7 @@ private slots:
     void settingsStayWithColumnsAcrossOpens();
     void declaredColumnsAreTheOnlyColumns();
     void resultWithoutOneTableIsReadOnly();
+    void parametersGoWithTheirStatement();
 
     void walksTheCursor();
     void emptyDatasetIsBofAndEof();
@@ -118,6 +119,24 @@ void TestDatasetRead::settingsStayWithColumnsAcrossOpens() {
     QCOMPARE(ds.column("CBJ").displayLabel(), QStringLiteral("价格"));
     QVERIFY(!ds.column("CBJ").isVisible());
     QCOMPARE(ds.field("CBJ").displayText(), QStringLiteral("10.00"));
+}
+
+// A shared query given a statement with parameters serves the next statement, which
+// has none, without complaining of the former parameters.
+void TestDatasetRead::parametersGoWithTheirStatement() {
+    addProduct("01", "婚纱", 10);
+    addProduct("02", "相机", 20);
+    Dataset ds;
+    ds.setConnection(connection_.get());
+    ds.setCommandText(QStringLiteral("select * from bm_sp where cbj>=:least"));
+    ds.setParams({{"least", 15}});
+    ds.open();
+    QCOMPARE(ds.recordCount(), 1);
+
+    ds.setCommandText(QStringLiteral("select * from bm_sp"));
+    QVERIFY(ds.params().isEmpty());
+    ds.open();
+    QCOMPARE(ds.recordCount(), 2);
 }
 
 void TestDatasetRead::declaredColumnsAreTheOnlyColumns() {

@@ -1,5 +1,6 @@
 #include "ui/EnterAsTab.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -32,6 +33,27 @@ private Q_SLOTS:
         QTest::keyClick(memo, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), memo);
         QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
+    }
+
+    // A date box leaves its day, month and year sections to Tab; Enter moves to the
+    // next control from whichever section is being typed.
+    void enterLeavesADateBox() {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* date = new QDateEdit(QDate(2024, 1, 5), &form);
+        date->setDisplayFormat("yyyy-MM-dd");
+        auto* next = new QLineEdit(&form);
+        layout->addWidget(date);
+        layout->addWidget(next);
+        ui::EnterAsTab::install(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        date->setFocus();
+        date->setCurrentSection(QDateTimeEdit::YearSection);
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(date->date(), QDate(2024, 1, 5));
     }
 
     void otherWindowsAreLeftAlone() {

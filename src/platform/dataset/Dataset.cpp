@@ -73,6 +73,7 @@ void Dataset::setConnection(sql::Connection* connection) {
 void Dataset::setCommandText(const QString& statement) {
     close();
     commandText_ = statement;
+    params_.clear();
 }
 
 void Dataset::setParams(const sql::Params& params) {

@@ -95,7 +95,8 @@ public:
     // --- where the rows come from
     void setConnection(sql::Connection* connection);
     sql::Connection* connection() const { return connection_; }
-    // A dialect statement; setting it closes an open dataset.
+    // A dialect statement; setting it closes an open dataset and drops the parameters
+    // given for the former statement, so a shared query serves the next caller cleanly.
     void setCommandText(const QString& statement);
     const QString& commandText() const { return commandText_; }
     // Named parameters of the statement (":rq1" given as "rq1"); used by the next open.

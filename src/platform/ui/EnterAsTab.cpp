@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -41,8 +42,10 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!isInside(widget, form_) || widget != QApplication::focusWidget() || keepsItsOwnEnter(widget))
         return false;
+    // A date or number box takes Tab for its own sections; its parent moves the focus on.
+    QWidget* receiver = qobject_cast<QAbstractSpinBox*>(widget) && widget->parentWidget() ? widget->parentWidget() : widget;
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &tab);
+    QCoreApplication::sendEvent(receiver, &tab);
     return true;
 }
 
