@@ -98,6 +98,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return dataset_->record(index.row()).text(column);
     case Qt::TextAlignmentRole:
         return int(dataset_->column(column).alignment() | Qt::AlignVCenter);
+    case Qt::ForegroundRole: {
+        if (foregrounds_.isEmpty())
+            return {};
+        const auto colour = foregrounds_.constFind(dataset_->column(column).name().toUpper());
+        return colour == foregrounds_.constEnd() ? QVariant() : QVariant(*colour);
+    }
     default:
         return {};
     }
@@ -155,6 +161,12 @@ void DatasetModel::hideColumn(const QString& column) {
     hidden_.insert(column.toUpper());
     rebuildColumns();
     endResetModel();
+}
+
+void DatasetModel::setForeground(const QString& column, const QColor& color) {
+    foregrounds_.insert(column.toUpper(), color);
+    if (rows_ > 0 && !columns_.empty())
+        emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1), {Qt::ForegroundRole});
 }
 
 void DatasetModel::setFooter(const QString& column, const Footer& footer) {
