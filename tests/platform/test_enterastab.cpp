@@ -1,5 +1,6 @@
 #include "ui/EnterAsTab.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -32,6 +33,26 @@ private Q_SLOTS:
         QTest::keyClick(memo, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), memo);
         QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
+    }
+
+    // Tab walks through a date box's sections; Enter leaves the box from any of them.
+    void enterLeavesADateBoxFromAnySection() {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* date = new QDateEdit(QDate(2026, 12, 13), &form);
+        date->setDisplayFormat("yyyy-MM-dd");
+        auto* next = new QLineEdit(&form);
+        layout->addWidget(date);
+        layout->addWidget(next);
+        ui::EnterAsTab::install(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        date->setFocus();
+        date->setCurrentSection(QDateTimeEdit::MonthSection);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(date->date(), QDate(2026, 12, 13));
     }
 
     void otherWindowsAreLeftAlone() {
