@@ -206,9 +206,15 @@ QString DatasetModel::sumText(const Footer& footer) const {
     if (column < 0)
         return QString();
     text::Decimal sum;
-    for (int row = 0; row < dataset_->recordCount(); ++row)
-        if (const auto value = text::Decimal::parse(dataset_->record(row).text(column)))
+    // A number column adds its values as they are held, without a round trip through text.
+    const bool numeric = dataset_->column(column).isNumeric();
+    for (int row = 0; row < dataset_->recordCount(); ++row) {
+        const Record record = dataset_->record(row);
+        if (numeric)
+            sum += record.decimal(column);
+        else if (const auto value = text::Decimal::parse(record.text(column)))
             sum += *value;
+    }
     const QString& format = dataset_->column(column).displayFormat();
     return format.isEmpty() ? sum.toString() : sum.format(format);
 }
