@@ -5,32 +5,20 @@
 //   bench_account_set [--products N] [--orders N] [--lines N] [--file PATH] [--profile-month N]
 //
 // Defaults: 5,000 products, 200,000 orders, 3 lines per order, a temporary file.
-#include "GeneratedAccountSet.h"
-
+#include "AccountSetBench.h"
 #include "dataset/Dataset.h"
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <functional>
 #include <malloc.h>
-#include <vector>
 
 namespace {
 
-using namespace generated;
-QTextStream& out = benchOut();
+using namespace bench;
 
-struct Options : AccountSetSize {
+struct Options : SetSize {
     QString file;
     int profileMonth = 0;  // only load the month this many times (for a profiler)
 };
@@ -74,8 +62,7 @@ void profileMonth(const Options& options) {
 void measure(const Options& options) {
     sql::Connection connection;
     connection.openFile(options.file);
-    const int ordersPerDay = std::max(1, options.orders / kDays + 1);
-    const QString someOrder = orderNumber(options.orders / 2, ordersPerDay);
+    const QString someOrder = orderNumber(options.orders / 2, ordersPerDay(options));
     const QString today = someOrder.left(8);
 
     const QStringList numbering = {

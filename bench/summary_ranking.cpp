@@ -4,7 +4,7 @@
 //   bench_summary_ranking [--products N] [--orders N] [--lines N]
 //
 // Defaults: 5,000 products, 200,000 orders over two years, 3 lines per order.
-#include "GeneratedAccountSet.h"
+#include "AccountSetBench.h"
 
 #include "core/DataModule.h"
 #include "reports/AccountsSummary.h"
@@ -25,12 +25,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-using namespace generated;
+using namespace bench;
 
 namespace {
 
-AccountSetSize parseSize(const QStringList& args) {
-    AccountSetSize size;
+SetSize parseSize(const QStringList& args) {
+    SetSize size;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--products") size.products = args[i + 1].toInt();
         else if (args[i] == "--orders") size.orders = args[i + 1].toInt();
@@ -51,12 +51,12 @@ void cashPosition(core::TDM_CS& dm) {
     QStringList statements;
     for (const reports::CashSum sum : reports::kCashSums)
         statements << reports::cashSumStatement(sum, kFirst, kLast);
-    generated::report("cash position of a year: Summarise (5 sums)", programMs, sqlite3Ms(dm.accountSetPath(), statements, 3));
+    bench::report("cash position of a year: Summarise (5 sums)", programMs, sqlite3Ms(dm.accountSetPath(), statements, 3));
     QStringList figures;
     for (const QLineEdit* box : {window.CZ_Edit01, window.CZ_Edit02, window.CZ_Edit03, window.CZ_Edit04,
                                  window.CZ_Edit05, window.CZ_Edit06, window.CZ_Edit07})
         figures << box->text();
-    benchOut() << "    (" << figures.join(" / ") << ")\n";
+    out << "    (" << figures.join(" / ") << ")\n";
 }
 
 void ranking(core::TDM_CS& dm) {
@@ -76,17 +76,17 @@ void ranking(core::TDM_CS& dm) {
     const double tableMs = medianMs([&] {
         reports::rankProducts(table, dm.SQL_1, text::shortDateText(kFirst), text::shortDateText(kLast));
     });
-    generated::report("ranking of a year: table and ranks", tableMs, sqliteMs);
+    bench::report("ranking of a year: table and ranks", tableMs, sqliteMs);
 
     const double windowMs = medianMs([&] { window.SpeedButton1Click(); });
-    generated::report("ranking of a year: Summarise with its chart", windowMs, sqliteMs);
+    bench::report("ranking of a year: Summarise with its chart", windowMs, sqliteMs);
     // The chart laid out and painted as the operator sees it.
     const double shownMs = medianMs([&] {
         window.SpeedButton1Click();
         window.DBChart1->view()->grab();
     });
-    generated::report("ranking of a year: Summarise, chart painted", shownMs, sqliteMs);
-    benchOut() << QString("    (%1 products ranked, %2 bars in view)\n")
+    bench::report("ranking of a year: Summarise, chart painted", shownMs, sqliteMs);
+    out << QString("    (%1 products ranked, %2 bars in view)\n")
                       .arg(window.ClientDataSet1.recordCount())
                       .arg(window.DBChart1->barsInView());
 }
@@ -97,19 +97,19 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const AccountSetSize size = parseSize(app.arguments());
+    const SetSize size = parseSize(app.arguments());
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("data");
     QElapsedTimer timer;
     timer.start();
     generate(dir.filePath("data/data.mdb"), size);
-    benchOut() << QString("generated %1 products, %2 orders, %3 lines each in %4 s\n")
+    out << QString("generated %1 products, %2 orders, %3 lines each in %4 s\n")
                       .arg(size.products).arg(size.orders).arg(size.linesPerOrder)
                       .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
     core::TDM_CS dm(dir.path());
     dm.openAccountSet();
     cashPosition(dm);
     ranking(dm);
-    benchOut().flush();
+    out.flush();
     return 0;
 }

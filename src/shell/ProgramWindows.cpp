@@ -11,6 +11,8 @@
 #include "orders/PrintFormatsWindow.h"
 #include "reports/AccountsSummaryWindow.h"
 #include "reports/SalesRankingWindow.h"
+#include "reports/OrderQueryWindows.h"
+#include "reports/ReminderWindows.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/UpgradeWindow.h"
@@ -30,6 +32,20 @@ QWidget* companyWindow(Tform1& frame) {
     QObject::connect(window, &masterdata::TBM_GSXX::backgroundPictureChanged, &frame,
                      [&frame](const QString& file) { frame.setBackgroundPicture(file); });
     return window;
+}
+
+// A list of orders opens the order of a double-clicked row in the order window.
+template <typename Window>
+Tform1::ChildWindowFactory orderListWindow() {
+    return [](Tform1& frame) -> QWidget* {
+        auto* window = new Window(frame.dataModule());
+        QObject::connect(window, &reports::QueryWindow::orderRequested, &frame, [&frame](const QString& number) {
+            frame.runCommand(QStringLiteral("CZGH"));
+            if (auto* order = qobject_cast<orders::Txsd*>(frame.childWindow(QStringLiteral("CZGH"))))
+                order->openOrder(number);
+        });
+        return window;
+    };
 }
 
 } // namespace
@@ -60,6 +76,10 @@ void registerWorkingWindows(Tform1& mainWindow) {
     mainWindow.registerChildWindow(QStringLiteral("JC_SP"), plainWindow<masterdata::TFormSP>());
     mainWindow.registerChildWindow(QStringLiteral("CZTB"), plainWindow<reports::Tbbxsdmxtj>());
     mainWindow.registerChildWindow(QStringLiteral("CWCX"), plainWindow<reports::Tbblr>());
+    mainWindow.registerChildWindow(QStringLiteral("XSDCX"), orderListWindow<reports::Tbbxsd>());
+    mainWindow.registerChildWindow(QStringLiteral("MXCX"), orderListWindow<reports::Tbbxsdmx>());
+    mainWindow.registerChildWindow(QStringLiteral("YYTX"), orderListWindow<reports::Tbbxsdyy>());
+    mainWindow.registerChildWindow(QStringLiteral("DQTX"), orderListWindow<reports::Tbbxsdbj>());
 }
 
 } // namespace shell

@@ -35,12 +35,11 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
     }
 
-    // A date box leaves its day, month and year sections to Tab; Enter moves to the
-    // next control from whichever section is being typed.
-    void enterLeavesADateBox() {
+    // Tab walks through a date box's sections; Enter leaves the box from any of them.
+    void enterLeavesADateBoxFromAnySection() {
         QWidget form;
         auto* layout = new QVBoxLayout(&form);
-        auto* date = new QDateEdit(QDate(2024, 1, 5), &form);
+        auto* date = new QDateEdit(QDate(2026, 12, 13), &form);
         date->setDisplayFormat("yyyy-MM-dd");
         auto* next = new QLineEdit(&form);
         layout->addWidget(date);
@@ -50,10 +49,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         date->setFocus();
-        date->setCurrentSection(QDateTimeEdit::YearSection);
-        QTest::keyClick(date, Qt::Key_Return);
+        date->setCurrentSection(QDateTimeEdit::MonthSection);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), next);
-        QCOMPARE(date->date(), QDate(2024, 1, 5));
+        QCOMPARE(date->date(), QDate(2026, 12, 13));
     }
 
     void otherWindowsAreLeftAlone() {

@@ -98,6 +98,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return dataset_->record(index.row()).text(column);
     case Qt::TextAlignmentRole:
         return int(dataset_->column(column).alignment() | Qt::AlignVCenter);
+    case Qt::ForegroundRole: {
+        if (foregrounds_.isEmpty())
+            return {};
+        const auto colour = foregrounds_.constFind(dataset_->column(column).name().toUpper());
+        return colour == foregrounds_.constEnd() ? QVariant() : QVariant(*colour);
+    }
     default:
         return {};
     }
@@ -157,6 +163,12 @@ void DatasetModel::hideColumn(const QString& column) {
     endResetModel();
 }
 
+void DatasetModel::setForeground(const QString& column, const QColor& color) {
+    foregrounds_.insert(column.toUpper(), color);
+    if (rows_ > 0 && !columns_.empty())
+        emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1), {Qt::ForegroundRole});
+}
+
 void DatasetModel::setFooter(const QString& column, const Footer& footer) {
     footers_.insert(column.toUpper(), footer);
     valuesChanged();
@@ -194,9 +206,15 @@ QString DatasetModel::sumText(const Footer& footer) const {
     if (column < 0)
         return QString();
     text::Decimal sum;
-    for (int row = 0; row < dataset_->recordCount(); ++row)
-        if (const auto value = text::Decimal::parse(dataset_->record(row).text(column)))
+    // A number column adds its values as they are held, without a round trip through text.
+    const bool numeric = dataset_->column(column).isNumeric();
+    for (int row = 0; row < dataset_->recordCount(); ++row) {
+        const Record record = dataset_->record(row);
+        if (numeric)
+            sum += record.decimal(column);
+        else if (const auto value = text::Decimal::parse(record.text(column)))
             sum += *value;
+    }
     const QString& format = dataset_->column(column).displayFormat();
     return format.isEmpty() ? sum.toString() : sum.format(format);
 }

@@ -3,6 +3,7 @@
 #include "dataset/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -59,6 +60,9 @@ public:
     // A column this grid does not show, while the dataset keeps it visible for its
     // export and print.
     void hideColumn(const QString& column);
+    // The colour of a column's text in this grid (ForegroundRole); the export and print
+    // know nothing of it.
+    void setForeground(const QString& column, const QColor& color);
 
     // Footers by dataset column name; computed when asked, over the rows shown.
     void setFooter(const QString& column, const Footer& footer);
@@ -92,6 +96,7 @@ private:
     bool readOnly_ = false;
     QSet<QString> notEditable_;            // upper-case names
     QSet<QString> hidden_;                 // upper-case names
+    QHash<QString, QColor> foregrounds_;   // upper-case names
     QHash<QString, Footer> footers_;       // upper-case names
     mutable QHash<int, QString> footerTexts_;  // by model column, until the values change
     QPointer<QItemSelectionModel> selection_;

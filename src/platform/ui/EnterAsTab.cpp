@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -19,6 +19,28 @@ bool keepsItsOwnEnter(const QWidget* widget) {
 
 bool isInside(const QWidget* widget, const QWidget* form) {
     return widget && (widget == form || form->isAncestorOf(widget));
+}
+
+// A date box takes Tab to its next section; Enter leaves the box for the next control.
+QWidget* dateBoxOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* box = qobject_cast<QDateTimeEdit*>(w))
+            return box;
+    return nullptr;
+}
+
+bool takesTabFocus(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+           && !widget->focusProxy();
+}
+
+void focusAfter(QWidget* box) {
+    for (QWidget* next = box->nextInFocusChain(); next && next != box; next = next->nextInFocusChain()) {
+        if (!box->isAncestorOf(next) && takesTabFocus(next)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -42,10 +64,12 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!isInside(widget, form_) || widget != QApplication::focusWidget() || keepsItsOwnEnter(widget))
         return false;
-    // A date or number box takes Tab for its own sections; its parent moves the focus on.
-    QWidget* receiver = qobject_cast<QAbstractSpinBox*>(widget) && widget->parentWidget() ? widget->parentWidget() : widget;
+    if (QWidget* box = dateBoxOf(widget)) {
+        focusAfter(box);
+        return true;
+    }
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &tab);
+    QCoreApplication::sendEvent(widget, &tab);
     return true;
 }
 

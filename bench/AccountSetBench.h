@@ -1,12 +1,8 @@
 #pragma once
 
-// The large account set of the benchmarks and the plain sqlite3 command beside the
-// program: a generated account set through the program's own schema, median times of
-// the program's code paths, and the same statements run by sqlite3.
-//
-// Orders run from 2025-01-01 over 730 days, every one reserved and rented, two of three
-// returned; each line of a product rents for 100.
-
+// The large account set of the benchmarks and their timing: the generator of 200,000
+// orders with their lines through the program's own schema, the median of repeated runs,
+// and the same statements run by the plain sqlite3 command for comparison.
 #include "shell/AccountSet.h"
 #include "sql/Connection.h"
 #include "sql/Dialect.h"
@@ -14,7 +10,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QString>
 #include <QStringList>
 #include <QTextStream>
 
@@ -24,17 +19,12 @@
 #include <functional>
 #include <vector>
 
-namespace generated {
+namespace bench {
 
-inline constexpr int kRuns = 7;
+inline QTextStream out(stdout);
+constexpr int kRuns = 7;
 
-// The one stream the figures are printed on, so they come out in order.
-inline QTextStream& benchOut() {
-    static QTextStream out(stdout);
-    return out;
-}
-
-struct AccountSetSize {
+struct SetSize {
     int products = 5000;
     int orders = 200000;
     int linesPerOrder = 3;
@@ -57,7 +47,7 @@ private:
 };
 
 inline const QDate kFirstDay(2025, 1, 1);
-inline constexpr int kDays = 730;
+constexpr int kDays = 730;
 inline const char* const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄"};
 
 inline QString orderNumber(int order, int ordersPerDay) {
@@ -67,7 +57,13 @@ inline QString orderNumber(int order, int ordersPerDay) {
            + QString("%1").arg(order % ordersPerDay + 1, 5, 10, QChar('0'));
 }
 
-inline void generate(const QString& file, const AccountSetSize& options) {
+inline int ordersPerDay(const SetSize& size) {
+    return std::max(1, size.orders / kDays + 1);
+}
+
+// Orders spread evenly over kDays from kFirstDay, all reserved and rented out, every third
+// not yet returned, each returned two days after its date.
+inline void generate(const QString& file, const SetSize& options) {
     shell::createAccountSet(file, false);
     sql::Connection connection;
     connection.openFile(file);
@@ -82,11 +78,11 @@ inline void generate(const QString& file, const AccountSetSize& options) {
     Statement header(db, "insert into XSD_ZB(ID,RQ,JBR,ZDR,KHMC,KHDZ,KHDH,KHZJ,ZJRQ,GHRQ,YYSK,YYSK_RQ,SS,SS_RQ,"
                          "BZ,YYSH,SH,QX,YSYJ,YS,YSZJ,SSJE,WFJE) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     Statement line(db, "insert into XSD_MX(ID,SPBM,SPMC,TXM,DW,CBJ,KCSL,SL,TS,YJ,ZJ,ZZJ,BZ) values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    const int ordersPerDay = std::max(1, options.orders / kDays + 1);
+    const int perDay = ordersPerDay(options);
     for (int i = 0; i < options.orders; ++i) {
-        const QString id = orderNumber(i, ordersPerDay);
-        const QString day = kFirstDay.addDays(i / ordersPerDay).toString("yyyy-MM-dd");
-        const QString back = kFirstDay.addDays(i / ordersPerDay + 2).toString("yyyy-MM-dd");
+        const QString id = orderNumber(i, perDay);
+        const QString day = kFirstDay.addDays(i / perDay).toString("yyyy-MM-dd");
+        const QString back = kFirstDay.addDays(i / perDay + 2).toString("yyyy-MM-dd");
         header.text(1, id).text(2, day).text(3, "系统管理员").text(4, "系统管理员")
             .text(5, QString::fromUtf8(kSurnames[i % 8]) + QString("客户%1").arg(i))
             .text(6, "幸福路88号").text(7, QString("138%1").arg(i, 8, 10, QChar('0')))
@@ -141,18 +137,21 @@ inline double sqlite3ScriptMs(const QString& file, const QString& script) {
 // The same statements through the sqlite3 command: the statements run `repeat` times in
 // one session, less a session that runs nothing, per repetition. The process start and
 // the opening of the file are thus left out, as the program's connection is open too.
-inline double sqlite3Ms(const QString& file, const QStringList& dialectStatements, int repeat) {
+// A parameter's value is given to the sqlite3 command by ".parameter set".
+inline double sqlite3Ms(const QString& file, const QStringList& dialectStatements, int repeat,
+                        const sql::Params& params = {}) {
     QString once;
     for (const QString& statement : dialectStatements)
         for (const QString& translated : sql::translate(statement))
             once += QString(translated).replace('\n', ' ') + ";\n";
+    for (const auto& [name, value] : params)
+        once.prepend(QStringLiteral(".parameter set :%1 %2\n").arg(name, value.toString()));
     const QString warmUp = "select count(*) from xsd_zb;\n";
     const double empty = sqlite3ScriptMs(file, warmUp);
     return std::max(0.0, sqlite3ScriptMs(file, warmUp + once.repeated(repeat)) - empty) / repeat;
 }
 
 inline void report(const QString& name, double programMs, double sqliteMs) {
-    QTextStream& out = benchOut();
     out << QString("%1  program %2 ms   sqlite3 %3 ms   ratio %4\n")
                .arg(name, -44)
                .arg(programMs, 9, 'f', 2)
@@ -161,4 +160,4 @@ inline void report(const QString& name, double programMs, double sqliteMs) {
     out.flush();
 }
 
-} // namespace generated
+} // namespace bench
