@@ -1,6 +1,7 @@
 #include "orders/OrderGrid.h"
 
 #include "dataset/DatasetModel.h"
+#include "ui/GridFooter.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -9,45 +10,6 @@
 #include <QStyledItemDelegate>
 
 namespace orders {
-
-// The footer row under the grid's columns, scrolled and sized with them.
-class GridFooter : public QWidget {
-public:
-    explicit GridFooter(OrderGrid* grid) : grid_(grid) {
-        setObjectName(QStringLiteral("Footer"));
-        QFont bold = font();
-        bold.setBold(true);
-        setFont(bold);
-        setFixedHeight(fontMetrics().height() + 8);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        painter.setPen(palette().mid().color());
-        painter.drawLine(0, 0, width(), 0);
-        painter.setPen(palette().windowText().color());
-        const QHeaderView* header = grid_->horizontalHeader();
-        const dataset::DatasetModel* model = grid_->datasetModel();
-        if (!model)
-            return;
-        // The footer lies under the grid; its cells line up with the grid's viewport.
-        const int offset = grid_->viewport()->mapTo(grid_, QPoint(0, 0)).x();
-        painter.setClipRect(offset, 0, grid_->viewport()->width(), height());
-        for (int column = 0; column < model->columnCount(); ++column) {
-            if (header->isSectionHidden(column))
-                continue;
-            const QRect cell(offset + header->sectionViewportPosition(column) + 4, 0, header->sectionSize(column) - 8,
-                             height());
-            const Qt::Alignment alignment = model->dataset()->column(model->datasetColumn(column)).alignment();
-            painter.drawText(cell, int(alignment | Qt::AlignVCenter), grid_->footerText(column));
-        }
-    }
-
-private:
-    OrderGrid* grid_;
-};
 
 // Cells write back only what changed; the edit-button column's editor carries the ellipsis.
 class CellDelegate : public QStyledItemDelegate {
@@ -94,19 +56,15 @@ private:
     OrderGrid* grid_;
 };
 
-OrderGrid::OrderGrid(QWidget* parent) : ui::DataGrid(parent), footer_(new GridFooter(this)) {
-    footer_->setParent(parent);
+OrderGrid::OrderGrid(QWidget* parent) : ui::DataGrid(parent), footer_(new ui::GridFooter(this, parent)) {
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
-    connect(horizontalHeader(), &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
 }
 
 void OrderGrid::bind(dataset::Dataset* dataset) {
     setDataset(dataset);
-    connect(datasetModel(), &dataset::DatasetModel::footersChanged, footer_, qOverload<>(&QWidget::update));
+    footer_->followModel();
 }
 
 OrderGrid::~OrderGrid() {
@@ -150,7 +108,7 @@ void OrderGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 void OrderGrid::scrollContentsBy(int dx, int dy) {
     ui::DataGrid::scrollContentsBy(dx, dy);
     if (dx != 0)
-        footer_->update();
+        footer_->update();  // scrolled by the view itself, without its scroll bar
 }
 
 } // namespace orders

@@ -9,9 +9,11 @@ namespace dataset {
 class Dataset;
 }
 
-namespace orders {
-
+namespace ui {
 class GridFooter;
+}
+
+namespace orders {
 
 // The line grid of the order window: an editable data grid with a footer row under its
 // columns (a widget of its own, which the window lays out below the grid), an ellipsis
@@ -53,7 +55,7 @@ private:
     void editorOpened(QWidget* editor) { openEditor_ = editor; }
     void editButtonPressed(QWidget* editor);
 
-    QPointer<GridFooter> footer_;  // laid out beside the grid, deleted with it
+    QPointer<ui::GridFooter> footer_;  // laid out beside the grid, deleted with it
     QString editButtonColumn_;
     QPointer<QWidget> openEditor_;
 };

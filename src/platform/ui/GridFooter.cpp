@@ -21,8 +21,14 @@ GridFooter::GridFooter(DataGrid* grid, QWidget* parent) : QWidget(parent), grid_
     connect(header, &QHeaderView::sectionMoved, this, repaint);
     connect(header, &QHeaderView::geometriesChanged, this, repaint);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
-    if (dataset::DatasetModel* model = grid->datasetModel())
-        connect(model, &dataset::DatasetModel::footersChanged, this, repaint);
+    followModel();
+}
+
+void GridFooter::followModel() {
+    if (dataset::DatasetModel* model = grid_ ? grid_->datasetModel() : nullptr)
+        connect(model, &dataset::DatasetModel::footersChanged, this, qOverload<>(&QWidget::update),
+                Qt::UniqueConnection);
+    update();
 }
 
 QString GridFooter::text(int modelColumn) const {

@@ -13,8 +13,10 @@ class DataGrid;
 class GridFooter : public QWidget {
     Q_OBJECT
 public:
-    // Follows the grid's model as it is when made: call after DataGrid::setDataset.
+    // Follows the grid's model as it is when made; followModel() after a later
+    // DataGrid::setDataset.
     explicit GridFooter(DataGrid* grid, QWidget* parent = nullptr);
+    void followModel();
 
     // The text under a grid column, as shown.
     QString text(int modelColumn) const;
