@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,10 @@ void QueryWindow::buildControls() {
     QHeaderView* header = DBGridEh1->horizontalHeader();
     for (int place = 0; place < layout_.gridOrder.size(); ++place)
         header->moveSection(header->visualIndex(model->modelColumn(layout_.gridOrder[place])), place);
+    // An order number is sixteen digits: its column shows it whole.
+    const int numberWidth = DBGridEh1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000")) + 16;
+    DBGridEh1->setColumnWidth(model->modelColumn(QLatin1String(kCountColumn)),
+                              std::max(numberWidth, header->defaultSectionSize()));
     Footer = new ui::GridFooter(DBGridEh1, this);
 
     auto* toolbar = new QHBoxLayout;

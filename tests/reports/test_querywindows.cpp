@@ -162,6 +162,10 @@ private Q_SLOTS:
             expected << "设计[&J]";
         expected.sort();
         QCOMPARE(toolbar, expected);
+        // The order number shows whole.
+        ui::DataGrid* list = window->DBGridEh1;
+        QVERIFY(list->columnWidth(list->datasetModel()->modelColumn("ID"))
+                > list->fontMetrics().horizontalAdvance(window->ADOQuery1.record(0).text("ID")) + 8);
         // Every list fits the line query's 750 x 465 within its frame, and so any screen.
         QVERIFY2(window->minimumSizeHint().width() <= 750 - 16 && window->minimumSizeHint().height() <= 465 - 48,
                  qPrintable(QStringLiteral("%1x%2").arg(window->minimumSizeHint().width())
