@@ -4,10 +4,12 @@
 
 #include "masterdata/CategoriesWindow.h"
 #include "masterdata/CompanyWindow.h"
+#include "masterdata/EmployeesWindow.h"
 #include "masterdata/ProductsWindow.h"
 #include "support/FaultyStorage.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/DBNavigator.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +100,39 @@ private slots:
             return Attempt{[&window] { window.SpeedButton1->click(); },
                            [&program] { return program.scalar("select mc||'/'||lb from bm_sp where bm='A001'").toString(); },
                            QStringLiteral("白色婚纱/01")};
+        });
+    }
+
+    void employeeSave() {
+        verifyEveryStepMayFail([](ProgramFixture& program, auto& windows) {
+            auto& window = open<masterdata::TBM_YG>(program, windows);
+            window.Query_YG.append();
+            window.Query_YG.field("BM").setValue(QStringLiteral("002"));
+            window.Query_YG.field("MC").setValue(QStringLiteral("王芳"));
+            window.Query_YG.field("DLMC").setValue(QStringLiteral("wf"));
+            return Attempt{[&window] { window.SpeedButton1->click(); },
+                           [&program] { return program.scalar("select mc||'/'||dlmc from bm_yg where bm='002'").toString(); },
+                           QStringLiteral("王芳/wf")};
+        });
+    }
+
+    // A product deleted from the list is deleted in the account set, or still in both.
+    void productDelete() {
+        verifyEveryStepMayFail([](ProgramFixture& program, auto& windows) {
+            program.execute("insert into bm_splb(bm,mc) values('01','婚纱')");
+            program.addProduct("P3", "鑫源礼服", 30, 300, 1, 0, "01");
+            auto& window = open<masterdata::TFormSP>(program, windows);
+            window.Query_SP.locate("BM", "P3");
+            return Attempt{[&window] {
+                               if (window.Query_SP.locate("BM", "P3"))
+                                   window.DBNavigator1->click(ui::DBNavigator::Button::Delete);
+                           },
+                           [&program, &window] {
+                               const bool listed = window.Query_SP.locate("BM", "P3");
+                               const int stored = program.scalar("select count(*) from bm_sp where bm='P3'").toInt();
+                               return QStringLiteral("%1/%2").arg(listed ? "listed" : "gone").arg(stored);
+                           },
+                           QStringLiteral("gone/0")};
         });
     }
 
