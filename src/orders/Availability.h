@@ -1,0 +1,76 @@
+#pragma once
+
+#include "text/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+namespace sql {
+class Connection;
+}
+
+// Whether a product is free on the days of an order. An order that is reserved or
+// rented and not returned holds its lines' quantities from its pick-up date up to the
+// day before its return date (a dress back in the morning goes out again in the
+// afternoon), and on the pick-up day alone when the return is not after it. An order
+// without either date holds nothing. Owned = shelf + lent out; free = owned − held.
+namespace orders {
+
+// The days an order with these dates holds its products; none when a date is missing.
+struct HeldDays {
+    QDate first;
+    QDate last;  // inclusive
+
+    bool isEmpty() const { return !first.isValid(); }
+    bool contains(const QDate& day) const { return !isEmpty() && day >= first && day <= last; }
+};
+HeldDays heldDays(const QDate& pickUp, const QDate& returnDate);
+
+// Another order that holds the product on some of the days asked about.
+struct Holding {
+    QString order;
+    QString customer;
+    QDate pickUp;
+    QDate returnDate;
+    text::Decimal quantity;  // of the product, all its lines together
+    HeldDays days;
+};
+
+struct ProductBookings {
+    text::Decimal owned;
+    std::vector<Holding> holdings;
+
+    // The quantity the holdings hold on a day.
+    text::Decimal heldOn(const QDate& day) const;
+    // The holdings that hold the product on a day.
+    std::vector<Holding> holdingsOn(const QDate& day) const;
+};
+
+// The product's owned count and the stored orders that hold it on any day from first to
+// last, without the order named by exceptOrder (the one being edited counts with what
+// its window holds, never against itself). One statement. Throws sql::Error.
+ProductBookings productBookings(sql::Connection& connection, const QString& product, const QDate& first,
+                                const QDate& last, const QString& exceptOrder = {});
+
+// What the order being edited lacks of one product: the most units short on any of its
+// days, and the other orders holding the product on those days.
+struct Shortage {
+    text::Decimal units;  // 0: free every day
+    std::vector<Holding> holdings;
+};
+// The order needs `quantity` of the product on its held days.
+Shortage shortageOf(const ProductBookings& bookings, const HeldDays& days, text::Decimal quantity);
+
+// The text of a line's availability column: empty when free, "冲突 n" otherwise; and its
+// tooltip naming the other orders.
+QString shortageText(const Shortage& shortage);
+QString shortageTooltip(const Shortage& shortage);
+
+// How many days an order is overdue on a day: the days after its return date; 0 when
+// not overdue or without a return date.
+int overdueDays(const QDate& returnDate, const QDate& today);
+
+} // namespace orders
