@@ -14,12 +14,14 @@ namespace {
 
 using namespace bench;
 
-const QString kOwned = QStringLiteral("select coalesce(KCSL,0)+coalesce(JCSL,0) from BM_SP where BM=:product");
-const QString kHoldings = QStringLiteral(
-    "select z.ID, z.KHMC, z.ZJRQ, z.GHRQ, sum(coalesce(x.SL,0)) as SL from XSD_MX x, XSD_ZB z "
+// The statement of orders::productBookings, for the sqlite3 command.
+const QString kBookings = QStringLiteral(
+    "select coalesce(b.KCSL,0)+coalesce(b.JCSL,0) as OWNED, h.ID, h.KHMC, h.ZJRQ, h.GHRQ, h.SL from BM_SP b "
+    "left join (select z.ID, z.KHMC, z.ZJRQ, z.GHRQ, sum(coalesce(x.SL,0)) as SL from XSD_MX x, XSD_ZB z "
     "where z.ID=x.ID and x.SPBM=:product and (z.YYSH='T' or z.SH='T') and (z.QX is null or z.QX<>'T') "
     "and z.ZJRQ is not null and z.GHRQ is not null and z.ZJRQ<=:last and (z.GHRQ>:first or z.ZJRQ>=:first) "
-    "and z.ID<>:exceptOrder group by z.ID, z.KHMC, z.ZJRQ, z.GHRQ order by z.ZJRQ, z.ID");
+    "and z.ID<>:exceptOrder group by z.ID, z.KHMC, z.ZJRQ, z.GHRQ) h on 1=1 "
+    "where b.BM=:product order by h.ZJRQ, h.ID");
 
 sql::Params paramsFor(const QString& product, const QDate& first, const QDate& last) {
     return {{"product", "'" + product + "'"},
@@ -39,7 +41,7 @@ void measure(sql::Connection& connection, const QString& file) {
             bookings.heldOn(day);
     });
     report("one product over one month", monthMs,
-           sqlite3Ms(file, {kOwned, kHoldings}, 20, paramsFor("SP00042", first, last)));
+           sqlite3Ms(file, {kBookings}, 20, paramsFor("SP00042", first, last)));
     out << QString("    (%1 orders hold it in the month)\n").arg(holdings);
 
     // An order of five products from the 18th to the 21st: the shortage of every line.
@@ -52,11 +54,14 @@ void measure(sql::Connection& connection, const QString& file) {
             orders::shortageOf(bookings, days, text::Decimal::fromInt(1));
         }
     });
+    // The sqlite3 command reads the same five products, each named in its statement.
     QStringList statements;
-    for (int i = 0; i < products.size(); ++i)
-        statements << kOwned << kHoldings;
+    for (const QString& product : products)
+        statements << QString(kBookings).replace(":product", "'" + product + "'");
     report("shortages of a five-line order", orderMs,
-           sqlite3Ms(file, statements, 20, paramsFor("SP00042", days.first, days.last)));
+           sqlite3Ms(file, statements, 20, {{"first", "'" + days.first.toString("yyyy-MM-dd") + "'"},
+                                            {"last", "'" + days.last.toString("yyyy-MM-dd") + "'"},
+                                            {"exceptOrder", "''"}}));
 }
 
 } // namespace

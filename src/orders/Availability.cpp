@@ -10,18 +10,17 @@ namespace orders {
 
 namespace {
 
-// Stored orders that hold the product on some day of [:first, :last], their quantities
-// of it summed. The held days are worked out in code from the two dates, so the rule
+// The product's counts, and beside them the stored orders that hold it on some day of
+// [:first, :last] with their quantities of it summed; one row with empty order columns
+// when none does. The held days are worked out in code from the two dates, so the rule
 // lives in one place; the statement only narrows to the orders that may overlap.
-const QString kHoldingsStatement = QStringLiteral(
-    "select z.ID, z.KHMC, z.ZJRQ, z.GHRQ, sum(coalesce(x.SL,0)) as SL from XSD_MX x, XSD_ZB z "
+const QString kBookingsStatement = QStringLiteral(
+    "select coalesce(b.KCSL,0)+coalesce(b.JCSL,0) as OWNED, h.ID, h.KHMC, h.ZJRQ, h.GHRQ, h.SL from BM_SP b "
+    "left join (select z.ID, z.KHMC, z.ZJRQ, z.GHRQ, sum(coalesce(x.SL,0)) as SL from XSD_MX x, XSD_ZB z "
     "where z.ID=x.ID and x.SPBM=:product and (z.YYSH='T' or z.SH='T') and (z.QX is null or z.QX<>'T') "
     "and z.ZJRQ is not null and z.GHRQ is not null and z.ZJRQ<=:last and (z.GHRQ>:first or z.ZJRQ>=:first) "
-    "and z.ID<>:exceptOrder "
-    "group by z.ID, z.KHMC, z.ZJRQ, z.GHRQ order by z.ZJRQ, z.ID");
-
-const QString kOwnedStatement =
-    QStringLiteral("select coalesce(KCSL,0)+coalesce(JCSL,0) from BM_SP where BM=:product");
+    "and z.ID<>:exceptOrder group by z.ID, z.KHMC, z.ZJRQ, z.GHRQ) h on 1=1 "
+    "where b.BM=:product order by h.ZJRQ, h.ID");
 
 QDate dateOf(const QVariant& value) {
     return text::parseDate(value.toString()).value_or(QDate());
@@ -52,24 +51,22 @@ std::vector<Holding> ProductBookings::holdingsOn(const QDate& day) const {
 
 ProductBookings productBookings(sql::Connection& connection, const QString& product, const QDate& first,
                                 const QDate& last, const QString& exceptOrder) {
-    ProductBookings bookings;
-    {
-        sql::Query owned(connection, kOwnedStatement, {{QStringLiteral("product"), product}});
-        if (owned.next())
-            bookings.owned = text::Decimal::fromDouble(owned.value(0).toDouble());
-    }
     const sql::Params params = {{QStringLiteral("product"), product},
                                 {QStringLiteral("first"), text::shortDateText(first)},
                                 {QStringLiteral("last"), text::shortDateText(last)},
                                 {QStringLiteral("exceptOrder"), exceptOrder}};
-    sql::Query holdings(connection, kHoldingsStatement, params);
-    while (holdings.next()) {
+    ProductBookings bookings;
+    sql::Query rows(connection, kBookingsStatement, params);
+    while (rows.next()) {
+        bookings.owned = text::Decimal::fromDouble(rows.value(0).toDouble());
+        if (rows.value(1).isNull())
+            continue;  // no order holds it
         Holding holding;
-        holding.order = holdings.value(0).toString();
-        holding.customer = holdings.value(1).toString();
-        holding.pickUp = dateOf(holdings.value(2));
-        holding.returnDate = dateOf(holdings.value(3));
-        holding.quantity = text::Decimal::fromDouble(holdings.value(4).toDouble());
+        holding.order = rows.value(1).toString();
+        holding.customer = rows.value(2).toString();
+        holding.pickUp = dateOf(rows.value(3));
+        holding.returnDate = dateOf(rows.value(4));
+        holding.quantity = text::Decimal::fromDouble(rows.value(5).toDouble());
         holding.days = heldDays(holding.pickUp, holding.returnDate);
         const bool overlaps = !holding.days.isEmpty() && holding.days.first <= last && holding.days.last >= first;
         if (overlaps)
