@@ -406,8 +406,13 @@ QWidget* Txsd::buildMoney() {
     Label_refund = new QLabel(QStringLiteral("注：商品归还时如需退还押金请在 [收款] 内填写负数！"), area);
     Label_refund->setObjectName(QStringLiteral("Label_refund"));
     Label_refund->setStyleSheet(QStringLiteral("color: red;"));
+    Label_overdue = new QLabel(area);
+    Label_overdue->setObjectName(QStringLiteral("Label_overdue"));
+    Label_overdue->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     payment->addWidget(paymentLabel);
     payment->addWidget(Edit1);
+    payment->addSpacing(12);
+    payment->addWidget(Label_overdue);
     payment->addSpacing(12);
     payment->addWidget(Label_refund);
     payment->addStretch(1);
@@ -620,6 +625,17 @@ void Txsd::showStage() {
     KHMC->setEnabled(open && customerNameOn_);
     for (QToolButton* command : {SpeedButton1, SpeedButton3, SpeedButton6})
         command->setEnabled(open);
+    showOverdue();
+}
+
+// A hint only: the operator decides what to take and types it into 收款.
+void Txsd::showOverdue() {
+    const OverdueHint hint = order_.overdue();
+    Label_overdue->setText(hint.days > 0 ? QStringLiteral("逾期 %1 天，逾期租金 %2 元")
+                                               .arg(hint.days)
+                                               .arg(hint.lateRent.toFixed(2))
+                                         : QString());
+    Label_overdue->setVisible(hint.days > 0);
 }
 
 void Txsd::limitTextsToColumns() {

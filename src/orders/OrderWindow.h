@@ -107,6 +107,7 @@ public:
     QLineEdit* DB_WFJE;
     QLineEdit* Edit1;  // payment
     QLabel* Label_refund;
+    QLabel* Label_overdue;  // "逾期 n 天" and the rent of those days, while rented past the return
     QPushButton* BitBtn_YY;
     QPushButton* BitBtn_FYY;
     QPushButton* BitBtn_sh;
@@ -172,6 +173,7 @@ private:
     // the order on screen
     void showHeader();
     void showStage();
+    void showOverdue();
     void writeHeader(const QString& column, const QVariant& value);
     void limitTextsToColumns();
     OrderForm form() const;

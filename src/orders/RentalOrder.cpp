@@ -2,6 +2,8 @@
 
 #include "orders/RentalOrder.h"
 
+#include "orders/Availability.h"
+#include "orders/OrderArithmetic.h"
 #include "orders/OrderNumber.h"
 #include "sql/Dialect.h"
 #include "sql/Query.h"
@@ -271,6 +273,23 @@ bool RentalOrder::DeleteOrder(const QString& number) {
     session_.unsavedChanges = false;  // nothing is left to save
     applyStageControls(noOrderControls());
     return true;
+}
+
+// --- overdue
+
+OverdueHint RentalOrder::overdue() const {
+    OverdueHint hint;
+    if (!isOpen() || controls_.stage != Stage::Rented)
+        return hint;
+    hint.days = overdueDays(Query_ZB.currentRecord().value(QStringLiteral("GHRQ")).toDate(), today_());
+    if (hint.days == 0)
+        return hint;
+    const text::Decimal days = text::Decimal::fromInt(hint.days);
+    for (int row = 0; row < Query_MX.recordCount(); ++row) {
+        const dataset::Record line = Query_MX.record(row);
+        hint.lateRent += lineRent(line.decimal(QStringLiteral("SL")), line.decimal(QStringLiteral("ZJ")), days);
+    }
+    return hint;
 }
 
 // --- stage controls

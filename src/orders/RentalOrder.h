@@ -38,6 +38,13 @@ struct StageOutcome {
     std::optional<QString> paymentText;  // the payment box's new text; none: leave it
 };
 
+// A rented order kept past its return date: the days over, and the rent of its lines for
+// those days, which the operator may ask for. Nothing is charged by itself.
+struct OverdueHint {
+    int days = 0;  // 0: not overdue
+    text::Decimal lateRent;
+};
+
 // What the save of the closing question did.
 enum class StoreOutcome {
     Stored,
@@ -129,6 +136,9 @@ public:
     StageOutcome CancelReservation(const OrderForm& form);
     StageOutcome CancelRental(const OrderForm& form);
     StageOutcome CancelReturn(const OrderForm& form);
+
+    // Whether the open order is rented out and past its return date today.
+    OverdueHint overdue() const;
 
     // Deletes the order's header and lines unless it is rented or returned; no question.
     // True when deleted: the order is then closed and the window empties its number box.

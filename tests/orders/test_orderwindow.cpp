@@ -54,6 +54,27 @@ class TestOrderWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A rented order opened after its return date names the days over and their rent,
+    // beside the payment box; an order in time shows nothing there.
+    void overdueOrderShowsItsHint() {
+        Fixture f;
+        const QDate today = QDate::currentDate();
+        for (const auto& [id, back] : {std::pair{"2026010100100001", today.addDays(-2)},
+                                       std::pair{"2026010100100002", today.addDays(1)}}) {
+            f.program.execute(QStringLiteral("insert into XSD_ZB(ID,RQ,KHMC,YYSH,SH,ZJRQ,GHRQ) values "
+                                             "('%1',#%2#,'张三','T','T',#%2#,#%3#)")
+                                  .arg(QLatin1String(id), today.addDays(-5).toString(Qt::ISODate),
+                                       back.toString(Qt::ISODate)));
+            f.program.execute(QStringLiteral("insert into XSD_MX(ID,SPBM,SPMC,SL,ZJ,TS) values ('%1','01','礼服',2,50,3)")
+                                  .arg(QLatin1String(id)));
+        }
+        f.window->Edit_id->setText("2026010100100001");
+        QVERIFY(!f.window->Label_overdue->isHidden());
+        QCOMPARE(f.window->Label_overdue->text(), QStringLiteral("逾期 2 天，逾期租金 200.00 元"));
+        f.window->Edit_id->setText("2026010100100002");
+        QVERIFY(f.window->Label_overdue->isHidden());
+    }
+
     // Every control of the window, found by name and by what the operator reads.
     void controlsCarryTheirCaptionsAndLabels() {
         Fixture f;

@@ -83,6 +83,31 @@ class TestStages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A rented order past its return date: the days over and its lines' rent for them.
+    void overdueRentalShowsItsDaysAndRent_data() {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<int>("daysAfterToday");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("lateRent");
+        QTest::newRow("rented, three days late") << QStringList{"出租审核"} << 4 << 3 << "540.00";
+        QTest::newRow("rented, due today") << QStringList{"出租审核"} << 1 << 0 << "0.00";
+        QTest::newRow("only reserved") << QStringList{"预约审核"} << 4 << 0 << "0.00";
+        QTest::newRow("returned") << QStringList{"出租审核", "归还审核"} << 4 << 0 << "0.00";
+    }
+    void overdueRentalShowsItsDaysAndRent() {
+        QFETCH(QStringList, commands);
+        QFETCH(int, daysAfterToday);
+        QFETCH(int, days);
+        QFETCH(QString, lateRent);
+        OrderFixture f;
+        openOrderWithLines(f);  // returned tomorrow; 礼服 2 + 1 at 50, 相机 1 at 30
+        runAll(f, commands);
+        f.today = OrderFixture::kToday.addDays(daysAfterToday);
+        const orders::OverdueHint hint = f.order.overdue();
+        QCOMPARE(hint.days, days);
+        QCOMPARE(hint.lateRent.toFixed(2), lateRent);
+    }
+
     void commandsAreOffUntilAnOrderIsOpen() {
         OrderFixture f;
         QCOMPARE(f.order.stageControls().stage, Stage::NoOrder);
