@@ -37,7 +37,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +50,17 @@ const QString kMoneyFormat = QStringLiteral("#0.00");
 constexpr int kRemarkWidth = 50;
 // A date box shows its lowest date as an empty box: the column is null.
 const QDate kNoDate(1900, 1, 1);
+
+// The first `width` characters (code points) of a text, as a text(n) column counts
+// them; a width of 0 or less keeps the whole text.
+QString leftCharacters(const QString& text, int width) {
+    if (width <= 0)
+        return text;
+    qsizetype end = 0;
+    for (int characters = 0; end < text.size() && characters < width; ++characters)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(end);
+}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -367,8 +377,8 @@ QWidget* Txsd::buildMoney() {
     Edit1 = makeControl<QLineEdit>(area, "Edit1");
     Edit1->setAlignment(Qt::AlignRight);
     Edit1->setMaximumWidth(160);
-    // Pasted text follows the key rule too.
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), Edit1));
+    // Keys are filtered (Edit1KeyPress); pasted text stays in the box as pasted, and a
+    // confirm refuses a payment that is no number with its own sentence.
 
     QLabel* totalLabel = makeLabel(area, "应收合计：", YS);
     makeLarge(totalLabel);
@@ -486,10 +496,21 @@ void Txsd::bindHeader() {
     for (const Binding& binding : bindings_) {
         const QString column = binding.column;
         switch (binding.kind) {
-        case Kind::Text:
-            connect(static_cast<QLineEdit*>(binding.control), &QLineEdit::textEdited, this,
-                    [this, column](const QString& text) { writeHeader(column, text); });
+        case Kind::Text: {
+            auto* box = static_cast<QLineEdit*>(binding.control);
+            connect(box, &QLineEdit::textEdited, this, [this, box, column](const QString& edited) {
+                // The box keeps the characters its column holds; a character outside the
+                // basic plane is never split.
+                const QString text = leftCharacters(edited, order_.isOpen() ? order_.Query_ZB.column(column).width() : 0);
+                if (text != edited) {
+                    const int cursor = std::min(box->cursorPosition(), int(text.size()));
+                    box->setText(text);
+                    box->setCursorPosition(cursor);
+                }
+                writeHeader(column, text);
+            });
             break;
+        }
         case Kind::Date:
             connect(static_cast<QDateEdit*>(binding.control), &QDateEdit::dateChanged, this,
                     [this, column](const QDate& date) { writeHeader(column, date == kNoDate ? QVariant() : QVariant(date)); });
@@ -503,9 +524,9 @@ void Txsd::bindHeader() {
                     return;
                 // The remark keeps what fits its column.
                 const int width = order_.isOpen() ? order_.Query_ZB.column(column).width() : kRemarkWidth;
-                QString text = DBMemo1->toPlainText();
-                if (width > 0 && text.size() > width) {
-                    text.truncate(width);
+                const QString typed = DBMemo1->toPlainText();
+                const QString text = leftCharacters(typed, width);
+                if (text != typed) {
                     const QScopedValueRollback<bool> quiet(showingHeader_, true);
                     DBMemo1->setPlainText(text);
                     DBMemo1->moveCursor(QTextCursor::End);
@@ -644,7 +665,7 @@ void Txsd::limitTextsToColumns() {
     for (const Binding& binding : bindings_) {
         const int width = order_.Query_ZB.column(binding.column).width();
         if (binding.kind == Binding::Kind::Text && width > 0)
-            static_cast<QLineEdit*>(binding.control)->setMaxLength(width);
+            static_cast<QLineEdit*>(binding.control)->setMaxLength(2 * width);  // cut to characters on edit
     }
     if (const int width = order_.Query_ZB.column(QStringLiteral("JBR")).width(); width > 0)
         JBR->lineEdit()->setMaxLength(width);

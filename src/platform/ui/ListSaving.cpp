@@ -1,6 +1,7 @@
 #include "ui/ListSaving.h"
 
 #include "dataset/Dataset.h"
+#include "dataset/Error.h"
 #include "ui/Dialogs.h"
 
 namespace ui {
@@ -25,6 +26,9 @@ bool saveWithMessages(QWidget* form, EditableList& list) {
         list.save();
     } catch (const RowRefused& refusal) {
         ui::warn(form, refusal.message());
+        return false;
+    } catch (const dataset::Error& refusal) {
+        ui::warn(form, refusal.message());  // the row's own fault (a text too long), not a duplicate
         return false;
     } catch (const sql::Error&) {
         ui::warn(form, kSaveFailedText);
@@ -52,6 +56,8 @@ bool confirmClose(QWidget* form, EditableList& list) {
             list.save();
             return true;
         } catch (const RowRefused& refusal) {
+            ui::warn(form, refusal.message());
+        } catch (const dataset::Error& refusal) {
             ui::warn(form, refusal.message());
         } catch (const sql::Error&) {
             ui::warn(form, kSaveFailedText);
