@@ -11,6 +11,33 @@
 #include <new>
 #include <stdexcept>
 
+// GCC tells AddressSanitizer by __SANITIZE_ADDRESS__, Clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define WITH_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WITH_LEAK_CHECK 1
+#endif
+#endif
+#ifdef WITH_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// Qt's gui and widget libraries are built without exception support: an exception that
+// unwinds through their frames skips the destructors there, and what those frames held
+// (event points, copies of the edited text, guarded-pointer counts of the widgets shown)
+// stays allocated. Those bytes are Qt's, not the program's; under LeakSanitizer a test
+// that throws through Qt on purpose leaves what it allocates out of the leak check.
+struct ThrowingThroughQt {
+#ifdef WITH_LEAK_CHECK
+    __lsan::ScopedDisabler leakCheckOff;
+#endif
+};
+
+} // namespace
+
 // The program's application object under the events an operator causes: whatever a
 // handler lets escape is shown in a "提示" box and the program carries on.
 class TestGuardedApplication : public QObject {
@@ -29,6 +56,7 @@ private Q_SLOTS:
     void exceptionsFromAKeyPress() {
         QFETCH(int, kind);
         QFETCH(QString, text);
+        [[maybe_unused]] const ThrowingThroughQt throwing;
         ScriptedDialogs dialogs;
         QLineEdit edit;
         bool thrown = false;
@@ -57,6 +85,7 @@ private Q_SLOTS:
 
     // The same for a double click on a grid, and for a slot a timer runs.
     void exceptionsFromAGridAndATimer() {
+        [[maybe_unused]] const ThrowingThroughQt throwing;
         ScriptedDialogs dialogs;
         QStandardItemModel model(3, 2);
         QTableView grid;
