@@ -80,16 +80,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray contents = fuzz::bytes(data + 1, size - 1);
     const QString path = fuzz::scratchFile(QStringLiteral("settings.ini"), contents);
     IniFile file(path, encoding);
-    const QString content = encoding == IniFile::Encoding::Gbk ? text::fromGbk(contents) : QString::fromUtf8(contents);
+    // The text as the reader decodes it: UTF-8 after a byte-order mark, else the encoding.
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QString content = contents.startsWith(bom)              ? QString::fromUtf8(contents.mid(bom.size()))
+                            : encoding == IniFile::Encoding::Gbk ? text::fromGbk(contents)
+                                                                 : QString::fromUtf8(contents);
     const Names names = namesIn(content);
     const QList<Setting> before = settingsOf(file, names);
 
     // Writes the last line of the file as the value of the last names found, then
     // reads the file again: that key has the value, every other setting is unchanged.
+    // A write stores the whole file in the encoding (a GBK file read as UTF-8 for its
+    // byte-order mark loses the mark), so only a file the encoding holds unchanged,
+    // U+FFFD of bad bytes included, can keep its other settings.
     const QString section = names.sections.last();
     const QString key = names.keys.last();
     const QString value = content.section(QLatin1Char('\n'), -1);
-    if (!writableSection(section) || !writableKey(key) || !survives(value, encoding))
+    if (!writableSection(section) || !writableKey(key) || !survives(value, encoding) || !survives(content, encoding))
         return 0;
     FUZZ_CHECK(file.setValue(section, key, value));
     const IniFile written(path, encoding);
@@ -97,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Setting& setting : before) {
         const bool same = setting.section.compare(section, Qt::CaseInsensitive) == 0
                           && setting.key.compare(key, Qt::CaseInsensitive) == 0;
-        if (!same && survives(setting.value, encoding))
+        if (!same)
             FUZZ_CHECK(written.value(setting.section, setting.key, kMissing) == setting.value);
     }
     return 0;
