@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString statement;
     QString error;
     FUZZ_CHECK(masterdata::readStatementFile(fuzz::scratchFile(QStringLiteral("statement.sql"), input), &statement, &error));
-    FUZZ_CHECK(!statement.contains(QLatin1String("\r\n")));
+    // A CR LF line end becomes LF; no line feed is lost or made (in UTF-8 and in GBK
+    // the byte 0x0A is only ever a line feed).
+    FUZZ_CHECK(statement.count(QLatin1Char('\n')) == input.count('\n'));
     const qsizetype half = statement.size() / 2;
     const int whole = rank(masterdata::classifyStatement(statement));
     FUZZ_CHECK(whole >= rank(masterdata::classifyStatement(statement.left(half))));
