@@ -144,8 +144,14 @@ QString renderCents(qint64 cents, int places, int minIntegerDigits, bool thousan
 
 } // namespace
 
+// Values beyond the range of hundredths saturate at its ends, as in fromDouble: a
+// whole number from the account set may be any 64-bit integer.
 Decimal Decimal::fromInt(qint64 units)
 {
+    if (units > kMaxCents / 100)
+        return fromCents(kMaxCents);
+    if (units < -(kMaxCents / 100))
+        return fromCents(-kMaxCents);
     return fromCents(units * 100);
 }
 

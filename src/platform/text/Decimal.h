@@ -14,6 +14,7 @@ class Decimal {
 public:
     constexpr Decimal() = default;
     static constexpr Decimal fromCents(qint64 cents) { Decimal d; d.cents_ = cents; return d; }
+    // Beyond the range of hundredths (about 9.2e16 units) the value saturates at its ends.
     static Decimal fromInt(qint64 units);
     // Nearest value with two places, half away from zero (0.125 -> 0.13, -0.125 -> -0.13),
     // judged on the shortest decimal text of the double so that 1.005 rounds to 1.01.

@@ -144,7 +144,9 @@ QString cutToGbkWidth(const QString& text, int maxBytes)
     int width = 0;
     qsizetype end = 0;
     while (end < text.size()) {
-        const qsizetype units = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        // A surrogate pair is one character; a lone surrogate is one of its own.
+        const qsizetype units =
+            text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
         const int next = width + characterWidth(QStringView(text).mid(end, units));
         if (next > maxBytes)
             break;
