@@ -62,7 +62,9 @@ inline int ordersPerDay(const SetSize& size) {
 }
 
 // Orders spread evenly over kDays from kFirstDay, all reserved and rented out, every third
-// not yet returned, each returned two days after its date.
+// not yet returned, each returned two days after its date. Every product has 100 on the
+// shelf (KCSL) and, lent out (JCSL), exactly the lines of its unreturned orders, as the
+// program's own stage commands would have left it.
 inline void generate(const QString& file, const SetSize& options) {
     shell::createAccountSet(file, false);
     sql::Connection connection;
@@ -79,6 +81,7 @@ inline void generate(const QString& file, const SetSize& options) {
                          "BZ,YYSH,SH,QX,YSYJ,YS,YSZJ,SSJE,WFJE) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     Statement line(db, "insert into XSD_MX(ID,SPBM,SPMC,TXM,DW,CBJ,KCSL,SL,TS,YJ,ZJ,ZZJ,BZ) values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
     const int perDay = ordersPerDay(options);
+    std::vector<int> lent(size_t(std::max(1, options.products)), 0);
     for (int i = 0; i < options.orders; ++i) {
         const QString id = orderNumber(i, perDay);
         const QString day = kFirstDay.addDays(i / perDay).toString("yyyy-MM-dd");
@@ -92,12 +95,18 @@ inline void generate(const QString& file, const SetSize& options) {
             .number(19, 600).number(20, 900).number(21, 300).number(22, 400).number(23, 500).run();
         for (int l = 0; l < options.linesPerOrder; ++l) {
             const int p = (i * 7 + l * 13) % std::max(1, options.products);
+            if (i % 3 == 0)
+                ++lent[size_t(p)];  // the order is not returned: its line is out
             line.text(1, id).text(2, QString("SP%1").arg(p, 5, 10, QChar('0')))
                 .text(3, QString("白色婚纱%1号").arg(p)).text(4, QString("69%1").arg(p, 8, 10, QChar('0')))
                 .text(5, "套").number(6, 1000).number(7, 100).number(8, 1).number(9, 2)
                 .number(10, 200).number(11, 50).number(12, 100).text(13, "").run();
         }
     }
+    Statement lending(db, "update BM_SP set JCSL=? where BM=?");
+    for (int p = 0; p < options.products; ++p)
+        if (lent[size_t(p)] > 0)
+            lending.number(1, lent[size_t(p)]).text(2, QString("SP%1").arg(p, 5, 10, QChar('0'))).run();
     connection.commit();
 }
 

@@ -21,6 +21,11 @@ struct NoticeText {
     Box box;
 };
 
+// A failure's text, and on the next line why it failed when that is known.
+QString withReason(const QString& failure, const QString& reason) {
+    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
+}
+
 NoticeText textOf(const OrderNotice& notice) {
     using M = OrderMessage;
     switch (notice.message) {
@@ -30,7 +35,7 @@ NoticeText textOf(const OrderNotice& notice) {
     case M::EngineError: return {notice.detail, Box::Information};
     case M::StockTooLow: return {texts::kStockTooLow, Box::Titled};
     case M::QuantityInvalid: return {texts::kQuantityInvalid, Box::Information};
-    case M::SaveFailed: return {texts::kSaveFailed, Box::Information};
+    case M::SaveFailed: return {withReason(texts::kSaveFailed, notice.detail), Box::Information};
     case M::Saved: return {texts::kSaved, Box::Plain};
     case M::EnterCustomerName: return {texts::kEnterCustomerName, Box::Information};
     case M::EnterCustomer: return {texts::kEnterCustomer, Box::Information};
@@ -45,17 +50,17 @@ NoticeText textOf(const OrderNotice& notice) {
     case M::QuickSelectionFailed: return {texts::kQuickSelectionFailed, Box::Information};
     case M::DatesMissing: return {texts::kDatesMissing, Box::Information};
     case M::Reserved: return {texts::kReserved, Box::Plain};
-    case M::ReserveFailed: return {texts::kReserveFailed, Box::Information};
+    case M::ReserveFailed: return {withReason(texts::kReserveFailed, notice.detail), Box::Information};
     case M::ReservationCancelled: return {texts::kReservationCancelled, Box::Plain};
-    case M::ReservationCancelFailed: return {texts::kReservationCancelFailed, Box::Information};
+    case M::ReservationCancelFailed: return {withReason(texts::kReservationCancelFailed, notice.detail), Box::Information};
     case M::Rented: return {texts::kRented, Box::Plain};
-    case M::RentFailed: return {texts::kRentFailed, Box::Information};
+    case M::RentFailed: return {withReason(texts::kRentFailed, notice.detail), Box::Information};
     case M::RentalCancelled: return {texts::kRentalCancelled, Box::Plain};
-    case M::RentalCancelFailed: return {texts::kRentalCancelFailed, Box::Information};
+    case M::RentalCancelFailed: return {withReason(texts::kRentalCancelFailed, notice.detail), Box::Information};
     case M::Returned: return {texts::kReturned, Box::Plain};
-    case M::ReturnFailed: return {texts::kReturnFailed, Box::Information};
+    case M::ReturnFailed: return {withReason(texts::kReturnFailed, notice.detail), Box::Information};
     case M::ReturnCancelled: return {texts::kReturnCancelled, Box::Plain};
-    case M::ReturnCancelFailed: return {texts::kReturnCancelFailed, Box::Information};
+    case M::ReturnCancelFailed: return {withReason(texts::kReturnCancelFailed, notice.detail), Box::Information};
     }
     return {notice.detail, Box::Information};
 }

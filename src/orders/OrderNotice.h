@@ -51,7 +51,9 @@ enum class OrderMessage {
 
 struct OrderNotice {
     OrderMessage message;
-    QString detail;  // what the text names, where it names something
+    // What the text names, where it names something; for the failures of a save or a
+    // stage, what went wrong with the account set's file and what to do (may be empty).
+    QString detail;
 };
 
 using NoticeHandler = std::function<void(const OrderNotice&)>;

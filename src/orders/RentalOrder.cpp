@@ -31,6 +31,10 @@ void RentalOrder::tell(OrderMessage message, const QString& detail) const {
         tell_({message, detail});
 }
 
+QString RentalOrder::storageFailureText(const sql::Error& error) const {
+    return sql::storageFailureText(error, session_.connection.filePath());
+}
+
 // --- numbering
 
 std::optional<QString> RentalOrder::NewOrderNumber() {
@@ -116,16 +120,16 @@ bool RentalOrder::save(const QString& number, const QString& handler, std::optio
         Query_ZB.field(QStringLiteral("ID")).setValue(number);
         Query_ZB.field(QStringLiteral("JBR")).setValue(handler);
         Query_ZB.post();
-    } catch (const sql::Error&) {
-        tell(OrderMessage::SaveFailed);
+    } catch (const sql::Error& error) {
+        tell(OrderMessage::SaveFailed, storageFailureText(error));
         return false;
     }
 
     bool movingStock = false;
     try {
         writeOrder(number, movingStock);
-    } catch (const sql::Error&) {
-        tell(movingStock && stockFailure ? *stockFailure : OrderMessage::SaveFailed);
+    } catch (const sql::Error& error) {
+        tell(movingStock && stockFailure ? *stockFailure : OrderMessage::SaveFailed, storageFailureText(error));
         return false;
     }
     return true;
@@ -263,7 +267,8 @@ bool RentalOrder::DeleteOrder(const QString& number) {
         connection.execute(QStringLiteral("delete from xsd_mx where id=") + sql::quoted(number));
         transaction.commit();
     } catch (const sql::Error& error) {
-        tell(OrderMessage::EngineError, error.message());
+        const QString storage = storageFailureText(error);
+        tell(OrderMessage::EngineError, storage.isEmpty() ? error.message() : storage);
         return false;
     }
     tell(OrderMessage::Deleted);

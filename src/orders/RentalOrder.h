@@ -13,6 +13,7 @@
 
 namespace sql {
 class Connection;
+class Error;
 }
 
 namespace orders {
@@ -158,6 +159,8 @@ public:
 
 private:
     void tell(OrderMessage message, const QString& detail = {}) const;
+    // What a failure of the file under the engine means for the operator; empty for others.
+    QString storageFailureText(const sql::Error& error) const;
 
     // saving
     struct StageFlags {

@@ -101,8 +101,8 @@ StageOutcome RentalOrder::runStage(StageCommand command, OrderMessage failure,
         return outcome;
     try {
         steps(outcome);
-    } catch (const sql::Error&) {
-        tell(failure);
+    } catch (const sql::Error& error) {
+        tell(failure, storageFailureText(error));
     }
     return outcome;
 }

@@ -1,12 +1,15 @@
 #include "shell/AccountSet.h"
 
+#include "core/DataModule.h"
 #include "sql/Connection.h"
 #include "sql/Dialect.h"
 #include "sql/Error.h"
 #include "sql/Query.h"
 #include "sql/Transaction.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -143,6 +146,7 @@ void createAccountSet(const QString& path, bool withPinyin) {
         sql::Transaction transaction(connection);
         createSchema(connection);
         fillInitialContent(connection, withPinyin);
+        stampLayout(connection);
         transaction.commit();
     } catch (const sql::Error&) {
         // The transaction is rolled back by now; the half-made file goes.
@@ -152,16 +156,47 @@ void createAccountSet(const QString& path, bool withPinyin) {
     }
 }
 
-QString accountSetProblem(sql::Connection& connection) {
-    const QString integrity = connection.scalar(QStringLiteral("pragma integrity_check")).toString();
-    if (integrity != QLatin1String("ok"))
-        return QStringLiteral("文件已损坏：%1").arg(integrity);
+int layoutOf(sql::Connection& connection) {
+    return connection.scalar(QStringLiteral("pragma user_version")).toInt();
+}
+
+void stampLayout(sql::Connection& connection) {
+    connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(kAccountSetLayout));
+}
+
+namespace {
+
+QStringList columnsOf(sql::Connection& connection, const TableDef& table) {
+    QStringList present;
+    sql::Query columns(connection, QStringLiteral("select name from pragma_table_info(%1)")
+                                       .arg(sql::quoted(QLatin1String(table.name))));
+    while (columns.next())
+        present << columns.value(0).toString();
+    return present;
+}
+
+QString newerLayoutProblem(sql::Connection& connection) {
+    if (const int layout = layoutOf(connection); layout > kAccountSetLayout)
+        return QStringLiteral("帐套格式版本 %1 比本程序认识的版本 %2 新").arg(layout).arg(kAccountSetLayout);
+    return QString();
+}
+
+// A missing column is what the upgrade window adds; a missing table makes the file some
+// other database.
+QString missingTableProblem(sql::Connection& connection) {
+    for (const TableDef& table : kTables)
+        if (columnsOf(connection, table).isEmpty())
+            return QStringLiteral("缺少表 %1").arg(QLatin1String(table.name));
+    return QString();
+}
+
+} // namespace
+
+QString layoutProblem(sql::Connection& connection) {
+    if (const QString newer = newerLayoutProblem(connection); !newer.isEmpty())
+        return newer;
     for (const TableDef& table : kTables) {
-        QStringList present;
-        sql::Query columns(connection, QStringLiteral("select name from pragma_table_info(%1)")
-                                           .arg(sql::quoted(QLatin1String(table.name))));
-        while (columns.next())
-            present << columns.value(0).toString();
+        const QStringList present = columnsOf(connection, table);
         if (present.isEmpty())
             return QStringLiteral("缺少表 %1").arg(QLatin1String(table.name));
         for (const ColumnDef& column : table.columns)
@@ -171,8 +206,46 @@ QString accountSetProblem(sql::Connection& connection) {
     return QString();
 }
 
+QString accountSetProblem(sql::Connection& connection) {
+    const QString integrity = connection.scalar(QStringLiteral("pragma integrity_check")).toString();
+    if (integrity != QLatin1String("ok"))
+        return QStringLiteral("文件已损坏：%1").arg(integrity);
+    return layoutProblem(connection);
+}
+
 bool isAccountSet(sql::Connection& connection) {
     return accountSetProblem(connection).isEmpty();
+}
+
+void openCheckedAccountSet(core::TDM_CS& dataModule) {
+    const QString path = dataModule.accountSetPath();
+    const QString name = QDir::toNativeSeparators(path);
+    const QFileInfo file(path);
+    // The engine takes an empty file for an empty database: said for what it is.
+    if (file.exists() && file.isFile() && file.size() == 0)
+        throw sql::Error(QStringLiteral("帐套文件 %1 是空文件（0 字节），其中没有帐套。"
+                                        "请用备份文件恢复帐套后重新启动程序。").arg(name));
+    dataModule.openAccountSet();
+    QString problem;
+    int layout = 0;
+    try {
+        layout = layoutOf(dataModule.ADOConnection1);
+        problem = newerLayoutProblem(dataModule.ADOConnection1);
+        if (problem.isEmpty())
+            problem = missingTableProblem(dataModule.ADOConnection1);
+    } catch (const sql::Error& error) {
+        dataModule.ADOConnection1.close();
+        throw sql::Error(QStringLiteral("无法读取帐套文件 %1（%2）。请用备份文件恢复帐套后重新启动程序。")
+                             .arg(name, error.message()), error.engineCode());
+    }
+    if (problem.isEmpty())
+        return;
+    dataModule.ADOConnection1.close();
+    if (layout > kAccountSetLayout)
+        throw sql::Error(QStringLiteral("帐套文件 %1 由较新版本的程序建立（帐套格式版本 %2，本程序只认识到版本 %3），"
+                                        "本程序不能使用它，以免损坏其中的数据。请使用新版本的程序打开它。")
+                             .arg(name).arg(layout).arg(kAccountSetLayout));
+    throw sql::Error(QStringLiteral("帐套文件 %1 不是本程序的帐套（%2）。请用备份文件恢复帐套后重新启动程序。").arg(name, problem));
 }
 
 } // namespace shell

@@ -3,8 +3,19 @@
 #include <QString>
 
 namespace sql { class Connection; }
+namespace core { class TDM_CS; }
 
 namespace shell {
+
+// The layout of the account set this program makes and reads, kept in the file as the
+// engine's user_version. Files made before it was kept carry 0 and are read as they are;
+// a higher one was made by a newer program, whose changes this one could break.
+constexpr int kAccountSetLayout = 1;
+
+// The layout the open connection's file carries (0: not kept).
+int layoutOf(sql::Connection& connection);
+// Records the program's layout in the open connection's file.
+void stampLayout(sql::Connection& connection);
 
 // Creates the tables, their indexes and width checks on an open, empty connection.
 void createSchema(sql::Connection& connection);
@@ -24,5 +35,18 @@ QString accountSetProblem(sql::Connection& connection);
 
 // True when the open connection is a sound account set (no problem above).
 bool isAccountSet(sql::Connection& connection);
+
+// Why the open connection cannot be worked with: a newer layout, or a table or column
+// the program uses that is missing (without the integrity check, which reads the whole
+// file). Empty when it can.
+QString layoutProblem(sql::Connection& connection);
+
+// Opens the data module's account set as the login and the file maintenance do, and
+// refuses a file the program cannot work with: an empty file, a database without the
+// account set's tables, an account set of a newer layout (missing columns are left to
+// the upgrade window). Throws sql::Error with what the
+// operator is told (the file and what to do); the connection is closed then, and the
+// file was not written.
+void openCheckedAccountSet(core::TDM_CS& dataModule);
 
 } // namespace shell

@@ -92,7 +92,7 @@ ExitBackupTarget exitBackupTarget(const QString& backupFolder, const QString& pr
 }
 
 AccountSetFiles::AccountSetFiles(core::TDM_CS& dataModule)
-    : reopen([&dataModule] { dataModule.openAccountSet(); }), dm_(dataModule) {}
+    : reopen([&dataModule] { openCheckedAccountSet(dataModule); }), dm_(dataModule) {}
 
 void AccountSetFiles::backupTo(const QString& target) {
     dm_.ADOConnection1.copyTo(target);

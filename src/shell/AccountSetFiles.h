@@ -74,8 +74,8 @@ public:
     QString temporaryCompactPath() const;  // data/temp.mdb
     QString restoreStagingPath() const;    // data/restore.tmp, the restored file before it moves in
 
-    // How the account set is opened again after a restore or compact; the data
-    // module's openAccountSet unless replaced (tests put a failing one in place).
+    // How the account set is opened again after a restore or compact; the checked opening
+    // of the login (openCheckedAccountSet) unless replaced (tests put a failing one in place).
     std::function<void()> reopen;
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "core/DataModule.h"
+#include "shell/AccountSet.h"
 #include "sql/Dialect.h"
 
 namespace shell {
@@ -9,7 +10,7 @@ LoginCheck::LoginCheck(core::TDM_CS& dataModule) : dm_(dataModule) {}
 
 QString LoginCheck::openAccountSet() {
     try {
-        dm_.openAccountSet();
+        openCheckedAccountSet(dm_);
         openFailure_.clear();
     } catch (const sql::Error& error) {
         openFailure_ = error.message();

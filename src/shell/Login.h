@@ -33,7 +33,8 @@ public:
 
     explicit LoginCheck(core::TDM_CS& dataModule);
 
-    // Opens the account set; the engine's message when that fails, empty otherwise.
+    // Opens the account set (openCheckedAccountSet); what the operator is told when that
+    // fails, empty otherwise.
     // After a failure every attempt fails with that message, so no operator logs in.
     QString openAccountSet();
 

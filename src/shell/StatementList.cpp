@@ -1,5 +1,7 @@
 #include "shell/StatementList.h"
 
+#include "shell/AccountSet.h"
+
 #include "sql/Connection.h"
 #include "sql/Dialect.h"
 #include "sql/Error.h"
@@ -179,6 +181,17 @@ QList<bool> runUpgradeList(sql::Connection& connection, const QStringList& entri
             marks << (statement.isEmpty() || runEntry(connection, statement));
         } catch (const sql::Error&) {
             marks << false;  // the columns could not be read: the entry is marked failed
+        }
+    }
+    // A file the whole list brought to the program's tables and columns carries the
+    // program's layout from now on.
+    if (listRanWhole(marks)) {
+        try {
+            if (layoutOf(connection) < kAccountSetLayout && layoutProblem(connection).isEmpty())
+                stampLayout(connection);
+        } catch (const sql::Error&) {
+            // Left without the record: a file of layout 0 is read as before, and the next
+            // upgrade run records it.
         }
     }
     return marks;

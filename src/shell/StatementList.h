@@ -22,6 +22,7 @@ QList<bool> runStatementList(sql::Connection& connection, const QStringList& ent
 // - "alter table T add A ..., B ..." adds only the columns T lacks, nothing when it has all;
 // - "alter table T drop column C" is left out when T has no C, and when a later entry of
 //   the list adds C back: the column and its values stay where dropping would empty it.
+// When every entry ran and the file has every table and column, its layout is recorded.
 QList<bool> runUpgradeList(sql::Connection& connection, const QStringList& entries);
 
 // What a run of a list tells the operator: the success text only when every entry ran;

@@ -12,6 +12,7 @@ struct State {
     int operations = 0;
     bool struck = false;
     int failure = SQLITE_IOERR_WRITE;
+    FaultyStorage::Refusal refusal = FaultyStorage::Refusal::None;
 };
 State state;
 
@@ -70,7 +71,8 @@ int xFileSize(sqlite3_file* file, sqlite3_int64* size) {
     return realOf(file)->pMethods->xFileSize(realOf(file), size);
 }
 int xLock(sqlite3_file* file, int level) {
-    if (level > SQLITE_LOCK_SHARED && fails())
+    // A full disk takes locks as ever: only what needs room fails.
+    if (level > SQLITE_LOCK_SHARED && state.failure != SQLITE_FULL && fails())
         return SQLITE_IOERR_LOCK;
     return realOf(file)->pMethods->xLock(realOf(file), level);
 }
@@ -102,6 +104,14 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     auto* faulty = reinterpret_cast<FaultyFile*>(file);
     faulty->real = reinterpret_cast<sqlite3_file*>(faulty + 1);
     std::memset(faulty->real, 0, size_t(state.real->szOsFile));
+    faulty->base.pMethods = nullptr;
+    // As the real layer does when the file may not be written: it opens read-only.
+    if (state.refusal == FaultyStorage::Refusal::ReadOnlyFile && (flags & SQLITE_OPEN_MAIN_DB))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    // A folder that takes no new files: the journal cannot be made.
+    if (state.refusal == FaultyStorage::Refusal::ReadOnlyFolder
+        && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)))
+        return SQLITE_CANTOPEN;
     const int rc = state.real->xOpen(state.real, name, faulty->real, flags, outFlags);
     faulty->base.pMethods = faulty->real->pMethods ? &kMethods : nullptr;
     return rc;
@@ -179,6 +189,10 @@ void FaultyStorage::arm(int nth, Fault fault) {
     state.operations = 0;
     state.struck = false;
     state.failure = fault == Fault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+}
+
+void FaultyStorage::refuse(Refusal refusal) {
+    state.refusal = refusal;
 }
 
 void FaultyStorage::disarm() {

@@ -26,7 +26,7 @@ void execNative(sqlite3* db, const QString& sqliteText) {
     if (sqlite3_exec(db, sqliteText.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : engineMessage(db);
         sqlite3_free(message);
-        throw Error(text);
+        throw Error(text, sqlite3_extended_errcode(db));
     }
 }
 
@@ -43,6 +43,65 @@ int runToEnd(sqlite3* db, sqlite3_stmt* statement) {
     while (stepStatement(db, statement)) {
     }
     return int(sqlite3_total_changes64(db) - before);
+}
+
+// Whether a write of the file can begin: the engine makes its journal beside the file at
+// the first change of a transaction, so a folder that refuses new files (or a full disk)
+// would otherwise first show at the operator's first save. The change is rolled back, so
+// the file is never written; when another program holds the write lock, its writing
+// shows that writes can begin, and the check is left out rather than waited for.
+// Runs without waiting for locks.
+void probeWriting(sqlite3* db) {
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((begun & 0xff) == SQLITE_BUSY || (begun & 0xff) == SQLITE_LOCKED)
+        return;
+    if (begun != SQLITE_OK)
+        throw engineError(db);
+    const int version = [db] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+        const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+        sqlite3_finalize(statement);
+        return value;
+    }();
+    const QByteArray change = "PRAGMA user_version=" + QByteArray::number(version);
+    const int written = sqlite3_exec(db, change.constData(), nullptr, nullptr, nullptr);
+    const Error failure = engineError(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (written == SQLITE_OK)
+        return;
+    const QString what = storageFailureOf(failure) == StorageFailure::CannotOpen
+                             ? QStringLiteral("所在的文件夹不能写入：%1")
+                             : QStringLiteral("不能开始写入：%1");
+    throw Error(what.arg(failure.message()), failure.engineCode());
+}
+
+// Why the file did not open, and what the operator can do about it.
+QString openFailureText(const QString& path, const Error& error) {
+    const QString name = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("帐套文件不存在：%1（%2）").arg(name, error.message());
+    QString advice;
+    switch (storageFailureOf(error)) {
+    case StorageFailure::ReadOnly:
+    case StorageFailure::CannotOpen:
+        advice = QStringLiteral("请检查文件及其文件夹的权限后重新启动程序。");
+        break;
+    case StorageFailure::DiskFull:
+        advice = QStringLiteral("磁盘已满，请腾出磁盘空间后重新启动程序。");
+        break;
+    case StorageFailure::IoError:
+        advice = QStringLiteral("读写磁盘出错，请检查磁盘后重新启动程序。");
+        break;
+    case StorageFailure::Damaged:
+        advice = QStringLiteral("它不是帐套文件或已经损坏，请用备份文件恢复帐套后重新启动程序。");
+        break;
+    case StorageFailure::None:
+        break;
+    }
+    if (advice.isEmpty())
+        return QStringLiteral("无法打开帐套文件：%1（%2）").arg(name, error.message());
+    return QStringLiteral("无法打开帐套文件：%1（%2）。%3").arg(name, error.message(), advice);
 }
 
 bool samePath(const QString& a, const QString& b) {
@@ -94,7 +153,7 @@ void Connection::openFile(const QString& path, bool create) {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     try {
         if (rc != SQLITE_OK)
-            throw Error(engineMessage(db));
+            throw engineError(db);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyTimeoutMs_);
         // Reading the schema makes a file that is no database fail here, not later.
@@ -102,13 +161,14 @@ void Connection::openFile(const QString& path, bool create) {
         // The engine opens a file it may not write read-only, without a word; every save
         // would then fail. Said at once instead.
         if (sqlite3_db_readonly(db, "main") == 1)
-            throw Error(QStringLiteral("文件只能读取、不能写入，请检查文件及其文件夹的权限"));
+            throw Error(QStringLiteral("文件只能读取、不能写入"), SQLITE_READONLY);
+        sqlite3_busy_timeout(db, 0);
+        probeWriting(db);
+        sqlite3_busy_timeout(db, busyTimeoutMs_);
         registerDesktopFunctions(db);
     } catch (const Error& error) {
         sqlite3_close_v2(db);
-        const QString what = QFileInfo::exists(path) ? QStringLiteral("无法打开帐套文件")
-                                                     : QStringLiteral("帐套文件不存在");
-        throw Error(QStringLiteral("%1：%2（%3）").arg(what, QDir::toNativeSeparators(path), error.message()));
+        throw Error(openFailureText(path, error), error.engineCode());
     }
     db_ = db;
     filePath_ = path;

@@ -55,12 +55,16 @@ QString engineMessage(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
 }
 
+Error engineError(sqlite3* db) {
+    return Error(engineMessage(db), db ? sqlite3_extended_errcode(db) : 0);
+}
+
 sqlite3_stmt* prepareSingle(sqlite3* db, const QString& sqliteText) {
     const QByteArray utf8 = sqliteText.toUtf8();
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, &tail) != SQLITE_OK)
-        throw Error(engineMessage(db));
+        throw engineError(db);
     if (!statement)
         throw Error(QStringLiteral("语句为空"));
     const QString rest = QString::fromUtf8(tail, utf8.constData() + utf8.size() - tail).trimmed();
@@ -83,7 +87,7 @@ QSet<QString> bindParams(sqlite3* db, sqlite3_stmt* statement, const Params& par
         if (name.isEmpty() || given == params.cend())
             throw Error(QStringLiteral("参数 :%1 没有给出值").arg(name));
         if (bindValue(statement, index, given->second) != SQLITE_OK)
-            throw Error(engineMessage(db));
+            throw engineError(db);
         used.insert(name.toLower());
     }
     return used;
@@ -103,7 +107,7 @@ bool stepStatement(sqlite3* db, sqlite3_stmt* statement) {
     case SQLITE_DONE:
         return false;
     default:
-        throw Error(engineMessage(db));
+        throw engineError(db);
     }
 }
 

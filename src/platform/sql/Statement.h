@@ -13,6 +13,8 @@ namespace sql {
 
 // The engine's message for the last failure on a handle.
 QString engineMessage(sqlite3* db);
+// The last failure on a handle as an error: its message and its extended result code.
+Error engineError(sqlite3* db);
 
 // Prepares exactly one SQLite statement (a trailing ";" is allowed); throws sql::Error.
 sqlite3_stmt* prepareSingle(sqlite3* db, const QString& sqliteText);
