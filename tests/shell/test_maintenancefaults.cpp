@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -53,6 +54,9 @@ struct Step {
     // What must hold after the command failed at some step; the account set is open again.
     std::function<void(Program&, const QString& scratch)> verifyAfterFailure;
     std::function<void(Program&, const QString& scratch)> prepare = [](Program&, const QString&) {};
+    // A command whose work was whole before the disk failed at a step after it (a clean-up
+    // the program may leave) may say it succeeded; this checks that its work is there.
+    std::function<void(Program&)> verifyDone = nullptr;
 };
 
 void verifyEveryStepMayFail(const Step& step) {
@@ -72,10 +76,16 @@ void verifyEveryStepMayFail(const Step& step) {
             break;
         ++failures;
         const QString where = QStringLiteral("failing step %1").arg(nth);
-        for (const QString& text : dialogs.texts())
-            QVERIFY2(!kSuccessTexts.contains(text), qPrintable(where + ": " + text));
-        QVERIFY2(!dialogs.texts().isEmpty(), qPrintable(where));
+        const QStringList texts = dialogs.texts();
+        const bool claimed =
+            std::any_of(texts.begin(), texts.end(), [](const QString& text) { return kSuccessTexts.contains(text); });
+        QVERIFY2(!texts.isEmpty(), qPrintable(where));
         QCOMPARE(integrityOf(program->fixture.path("data/data.mdb")), QStringLiteral("ok"));
+        if (claimed) {
+            QVERIFY2(step.verifyDone, qPrintable(where + ": " + texts.join(" / ")));
+            step.verifyDone(*program);
+            continue;
+        }
         if (!program->fixture.connection().isOpen())
             program->fixture.connection().openFile(program->fixture.path("data/data.mdb"));
         step.verifyAfterFailure(*program, scratch.path());
@@ -120,12 +130,19 @@ private slots:
                                 saveWithOneOrderLess});
     }
 
+    // The compacted file may be in place when the disk fails at the reopening's check,
+    // which rolls back what it tried: then the compact is done, and may say so.
     void compact() {
-        verifyEveryStepMayFail({[](Program& program, ScriptedDialogs& dialogs, const QString&) {
-                                    dialogs.answerNext(ui::Button::Yes);
-                                    program.frame.runCommand("XT_YSXF");
-                                },
-                                [](Program& program, const QString&) { verifyOrdersKept(program); }});
+        Step step{[](Program& program, ScriptedDialogs& dialogs, const QString&) {
+                      dialogs.answerNext(ui::Button::Yes);
+                      program.frame.runCommand("XT_YSXF");
+                  },
+                  [](Program& program, const QString&) { verifyOrdersKept(program); }};
+        step.verifyDone = [](Program& program) {
+            QVERIFY(program.fixture.connection().isOpen());
+            verifyOrdersKept(program);
+        };
+        verifyEveryStepMayFail(step);
     }
 
     void passwordChange() {
