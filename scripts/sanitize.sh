@@ -9,18 +9,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The Debian packages are the ones scripts/setup.sh installs; only the missing
 # ones are installed.
 read -r -a packages <<<"$("$top/scripts/setup.sh" --list-packages)"
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# shellcheck source=scripts/packages.sh
+source "$top/scripts/packages.sh"
+install_missing_packages "${packages[@]}"
 
 # Set before the build too: the build runs make-account-set to lay out the
 # program directory, and that program is sanitized as well.
