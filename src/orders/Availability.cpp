@@ -110,6 +110,50 @@ QString shortageTooltip(const Shortage& shortage) {
     return lines.join(QLatin1Char('\n'));
 }
 
+void OrderAvailability::update(const OrderDemand& demand) {
+    const HeldDays days = demand.holdsNothing ? HeldDays{} : heldDays(demand.pickUp, demand.returnDate);
+    if (demand.order != order_ || days.first != days_.first || days.last != days_.last)
+        bookings_.clear();
+    order_ = demand.order;
+    days_ = days;
+    datesMissing_ = !demand.holdsNothing && days.isEmpty() && !demand.quantities.empty();
+    std::map<QString, Shortage> shortages;
+    if (!days.isEmpty()) {
+        for (const auto& [product, quantity] : demand.quantities) {
+            auto read = bookings_.find(product);
+            if (read == bookings_.end())
+                read = bookings_.emplace(product, productBookings(connection_, product, days.first, days.last, order_)).first;
+            Shortage shortage = shortageOf(read->second, days, quantity);
+            if (shortage.units > text::Decimal())
+                shortages.emplace(product, std::move(shortage));
+        }
+    }
+    shortages_ = std::move(shortages);
+}
+
+void OrderAvailability::forget() {
+    bookings_.clear();
+}
+
+const Shortage& OrderAvailability::shortage(const QString& product) const {
+    static const Shortage none;
+    const auto found = shortages_.find(product);
+    return found == shortages_.end() ? none : found->second;
+}
+
+QString OrderAvailability::summary() const {
+    if (datesMissing_)
+        return QStringLiteral("未填租借日期或归还日期：此单不占档期，也不查冲突。");
+    if (shortages_.empty())
+        return {};
+    text::Decimal units;
+    for (const auto& [product, shortage] : shortages_)
+        units += shortage.units;
+    return QStringLiteral("档期冲突：%1 种商品在租期内不够，共缺 %2 件，详见明细的“档期”列。")
+        .arg(shortages_.size())
+        .arg(units.toString());
+}
+
 int overdueDays(const QDate& returnDate, const QDate& today) {
     if (!returnDate.isValid() || today <= returnDate)
         return 0;

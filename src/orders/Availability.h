@@ -69,6 +69,44 @@ Shortage shortageOf(const ProductBookings& bookings, const HeldDays& days, text:
 QString shortageText(const Shortage& shortage);
 QString shortageTooltip(const Shortage& shortage);
 
+// What an order being edited asks of the shelf, as its window holds it.
+struct OrderDemand {
+    QString order;  // its number: its stored bookings never count against it
+    QDate pickUp;
+    QDate returnDate;
+    bool holdsNothing = false;  // returned: whatever its dates, it needs nothing any more
+    std::map<QString, text::Decimal> quantities;  // by product code, all its lines of it together
+};
+
+// The shortages of the order being edited, product by product, for its line grid. The
+// other orders' bookings are read once for an order number and a range of days and
+// reused while both stay, so a changed quantity or a new line of a product already
+// read costs no statement.
+class OrderAvailability {
+public:
+    explicit OrderAvailability(sql::Connection& connection) : connection_(connection) {}
+
+    // Works the shortages out again. Throws sql::Error; what was known before stays.
+    void update(const OrderDemand& demand);
+    // Forgets the bookings read, so the next update reads them again (after a save or
+    // when another order is opened).
+    void forget();
+
+    // The shortage of a product; none when it is free or not in the order.
+    const Shortage& shortage(const QString& product) const;
+    // The line under the grid: the products short and the units lacking, or that an
+    // order without both dates books nothing; empty when there is nothing to say.
+    QString summary() const;
+
+private:
+    sql::Connection& connection_;
+    QString order_;
+    HeldDays days_;
+    std::map<QString, ProductBookings> bookings_;  // read for order_ and days_
+    std::map<QString, Shortage> shortages_;        // only products that are short
+    bool datesMissing_ = false;
+};
+
 // How many days an order is overdue on a day: the days after its return date; 0 when
 // not overdue or without a return date.
 int overdueDays(const QDate& returnDate, const QDate& today);

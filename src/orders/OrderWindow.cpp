@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/TemplatePrint.h"
 #include "dataset/DatasetModel.h"
+#include "sql/Error.h"
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderEntry.h"
 #include "orders/OrderGrid.h"
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,7 +141,8 @@ OrderSession sessionOf(core::TDM_CS& dm) {
 
 } // namespace
 
-Txsd::Txsd(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), order_(sessionOf(dm)) {
+Txsd::Txsd(core::TDM_CS& dm, QWidget* parent)
+    : QWidget(parent), dm_(dm), order_(sessionOf(dm)), availability_(dm.ADOConnection1) {
     setObjectName(QStringLiteral("Txsd"));
     setWindowTitle(QStringLiteral("出租、归还单"));
     order_.setNoticeHandler([this](const OrderNotice& notice) { showOrderNotice(this, notice); });
@@ -340,7 +343,12 @@ QWidget* Txsd::buildLines() {
     };
     for (const auto& [column, width] : widths)
         DBGridEh1->setColumnWidth(model->modelColumn(QLatin1String(column)), width);
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);  // the remark takes the rest
+    model->addComputedColumn(QStringLiteral("档期"),
+                             [this](int row, int role) { return availabilityCell(row, role); });
+    const int availabilityColumn = model->columnCount() - 1;
+    DBGridEh1->setColumnWidth(availabilityColumn, 64);
+    DBGridEh1->horizontalHeader()->setSectionResizeMode(model->modelColumn(QStringLiteral("BZ")),
+                                                         QHeaderView::Stretch);  // the remark takes the rest
 
     Panel5 = makeControl<QFrame>(area, "Panel5");
     Panel5->setFrameShape(QFrame::StyledPanel);
@@ -357,6 +365,10 @@ QWidget* Txsd::buildLines() {
     gridWithFooter->setSpacing(0);
     gridWithFooter->addWidget(DBGridEh1, 1);
     gridWithFooter->addWidget(DBGridEh1->footer());
+    Label_conflicts = makeControl<QLabel>(area, "Label_conflicts");
+    Label_conflicts->setStyleSheet(QStringLiteral("color: red;"));
+    Label_conflicts->setVisible(false);
+    gridWithFooter->addWidget(Label_conflicts);
     row->addLayout(gridWithFooter, 1);
     row->addWidget(Panel5);
     return area;
@@ -540,6 +552,18 @@ void Txsd::bindHeader() {
     }
     dataset::Dataset& header = order_.Query_ZB;
     connect(&header, &dataset::Dataset::reset, this, &Txsd::showHeader);
+    // The shelf is looked at again once the change of the moment is done: a changed date,
+    // quantity or product, a line added or removed, another order opened.
+    connect(&header, &dataset::Dataset::reset, this, [this] {
+        availability_.forget();
+        availabilityChanged();
+    });
+    connect(&header, &dataset::Dataset::rowChanged, this, &Txsd::availabilityChanged);
+    dataset::Dataset& lines = order_.Query_MX;
+    connect(&lines, &dataset::Dataset::reset, this, &Txsd::availabilityChanged);
+    connect(&lines, &dataset::Dataset::rowInserted, this, &Txsd::availabilityChanged);
+    connect(&lines, &dataset::Dataset::rowRemoved, this, &Txsd::availabilityChanged);
+    connect(&lines, &dataset::Dataset::rowChanged, this, &Txsd::availabilityChanged);
     connect(&header, &dataset::Dataset::rowChanged, this, &Txsd::showHeader);
     connect(&header, &dataset::Dataset::currentRowChanged, this, &Txsd::showHeader);
     connect(&header, &dataset::Dataset::stateChanged, this, &Txsd::showHeader);
@@ -657,6 +681,48 @@ void Txsd::showOverdue() {
                                                .arg(hint.lateRent.toFixed(2))
                                          : QString());
     Label_overdue->setVisible(hint.days > 0);
+}
+
+void Txsd::availabilityChanged() {
+    if (availabilityDue_)
+        return;
+    availabilityDue_ = true;
+    QTimer::singleShot(0, this, &Txsd::showAvailability);
+}
+
+// Only shows: no stage is ever refused for a conflict, the operator decides.
+void Txsd::showAvailability() {
+    availabilityDue_ = false;
+    QString summary;
+    try {
+        availability_.update(order_.demand());
+        summary = availability_.summary();
+    } catch (const sql::Error& error) {
+        summary = QStringLiteral("查不到档期：") + error.message();
+    }
+    Label_conflicts->setText(summary);
+    Label_conflicts->setVisible(!summary.isEmpty());
+    DBGridEh1->datasetModel()->refreshComputedColumns();
+}
+
+QVariant Txsd::availabilityCell(int row, int role) const {
+    if (row >= order_.Query_MX.recordCount())
+        return {};
+    const Shortage& shortage = availability_.shortage(order_.Query_MX.record(row).text(QStringLiteral("SPBM")));
+    switch (role) {
+    case Qt::DisplayRole:
+        return shortageText(shortage);
+    case Qt::ToolTipRole: {
+        const QString holders = shortageTooltip(shortage);
+        return holders.isEmpty() ? QVariant() : QVariant(QStringLiteral("这些日子占用此商品的单据：\n") + holders);
+    }
+    case Qt::ForegroundRole:
+        return QColor(Qt::red);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return {};
+    }
 }
 
 void Txsd::limitTextsToColumns() {

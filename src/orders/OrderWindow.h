@@ -96,6 +96,7 @@ public:
     OrderGrid* DBGridEh1;
     QFrame* Panel5;
     ui::PictureView* Image1;
+    QLabel* Label_conflicts;  // under the grid: what the order lacks on its dates
     // --- money and stages
     QLineEdit* YS;
     QLineEdit* YSYJ;
@@ -174,6 +175,9 @@ private:
     void showHeader();
     void showStage();
     void showOverdue();
+    void availabilityChanged();
+    void showAvailability();
+    QVariant availabilityCell(int row, int role) const;
     void writeHeader(const QString& column, const QVariant& value);
     void limitTextsToColumns();
     OrderForm form() const;
@@ -188,6 +192,8 @@ private:
 
     core::TDM_CS& dm_;
     RentalOrder order_;
+    OrderAvailability availability_;
+    bool availabilityDue_ = false;  // a new look at the shelf is queued
     std::vector<Binding> bindings_;
     bool showingHeader_ = false;
     bool customerNameOn_ = true;

@@ -297,6 +297,24 @@ OverdueHint RentalOrder::overdue() const {
     return hint;
 }
 
+OrderDemand RentalOrder::demand() const {
+    OrderDemand demand;
+    if (!isOpen())
+        return demand;
+    const dataset::Record header = Query_ZB.currentRecord();
+    demand.order = number_;
+    demand.pickUp = header.value(QStringLiteral("ZJRQ")).toDate();
+    demand.returnDate = header.value(QStringLiteral("GHRQ")).toDate();
+    demand.holdsNothing = controls_.stage == Stage::Returned;
+    for (int row = 0; row < Query_MX.recordCount(); ++row) {
+        const dataset::Record line = Query_MX.record(row);
+        const QString product = line.text(QStringLiteral("SPBM"));
+        if (!product.isEmpty())
+            demand.quantities[product] += line.decimal(QStringLiteral("SL"));
+    }
+    return demand;
+}
+
 // --- stage controls
 
 StageControls RentalOrder::RefreshStageButtons(const QString& number) {

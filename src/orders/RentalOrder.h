@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "orders/Availability.h"
 #include "orders/OrderNotice.h"
 #include "orders/StageState.h"
 #include "text/Decimal.h"
@@ -140,6 +141,8 @@ public:
 
     // Whether the open order is rented out and past its return date today.
     OverdueHint overdue() const;
+    // What the open order, as held in memory, asks of the shelf on its dates.
+    OrderDemand demand() const;
 
     // Deletes the order's header and lines unless it is rented or returned; no question.
     // True when deleted: the order is then closed and the window empties its number box.

@@ -134,6 +134,42 @@ private slots:
         QCOMPARE(shortage.holdings.size(), std::size_t(2));
     }
 
+    // The order being edited asks for all its lines of a product together; a returned order
+    // or one without dates asks nothing, and the line under the grid says why.
+    void orderAvailabilityAddsUpItsLines() {
+        Shop shop("2, 0");
+        shop.order("A", "T,F,-", "2026-12-19", "2026-12-22");
+        orders::OrderAvailability availability(shop.program.connection());
+        orders::OrderDemand demand{"B", kPickUp, kReturn, false, {{"W", text::Decimal::fromInt(1)}}};
+        availability.update(demand);
+        QCOMPARE(orders::shortageText(availability.shortage("W")), QString());
+        QCOMPARE(availability.summary(), QString());
+
+        demand.quantities["W"] += text::Decimal::fromInt(1);  // a second line of the dress
+        availability.update(demand);
+        QCOMPARE(orders::shortageText(availability.shortage("W")), QStringLiteral("冲突 1"));
+        QCOMPARE(availability.summary(), QStringLiteral("档期冲突：1 种商品在租期内不够，共缺 1 件，详见明细的“档期”列。"));
+
+        shop.program.execute("update XSD_ZB set YYSH='F' where ID='A'");  // read once for these days
+        availability.update(demand);
+        QCOMPARE(orders::shortageText(availability.shortage("W")), QStringLiteral("冲突 1"));
+        availability.forget();
+        availability.update(demand);
+        QCOMPARE(orders::shortageText(availability.shortage("W")), QString());
+        shop.program.execute("update XSD_ZB set YYSH='T' where ID='A'");
+
+        demand.holdsNothing = true;
+        availability.update(demand);
+        QCOMPARE(orders::shortageText(availability.shortage("W")), QString());
+        QCOMPARE(availability.summary(), QString());
+
+        demand.holdsNothing = false;
+        demand.returnDate = QDate();
+        availability.update(demand);
+        QCOMPARE(orders::shortageText(availability.shortage("W")), QString());
+        QCOMPARE(availability.summary(), QStringLiteral("未填租借日期或归还日期：此单不占档期，也不查冲突。"));
+    }
+
     void overdueDays_data() {
         QTest::addColumn<QString>("returnDate");
         QTest::addColumn<int>("days");

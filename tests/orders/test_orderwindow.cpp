@@ -75,6 +75,55 @@ private Q_SLOTS:
         QVERIFY(f.window->Label_overdue->isHidden());
     }
 
+    // Two brides on the same days for product 03, of which the shop owns 2: the second
+    // order's line shows what is lacking and who holds it, and moving its dates clears it.
+    void linesShowWhatOtherOrdersHoldOnTheirDays() {
+        Fixture f;
+        const QDate today = QDate::currentDate();
+        const auto setDates = [&f](const QDate& pickUp, const QDate& back) {
+            f.window->DBDateTimeEditEh3->setDate(pickUp);
+            Fixture::pressEnter(f.window->DBDateTimeEditEh3);
+            f.window->DBDateTimeEditEh1->setDate(back);
+            Fixture::pressEnter(f.window->DBDateTimeEditEh1);
+        };
+        const int column = f.model()->columnCount() - 1;
+        QCOMPARE(f.model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("档期"));
+        const auto cell = [&](int row, int role = Qt::DisplayRole) {
+            QCoreApplication::processEvents();  // the shelf is looked at once the change is done
+            return f.model()->index(row, column).data(role).toString();
+        };
+
+        const QString first = f.newOrder(QStringLiteral("李四"));
+        setDates(today, today.addDays(3));
+        f.addLineByCode("03");
+        f.typeIntoCell(0, "SL", "2");
+        QCOMPARE(cell(0), QString());
+        Fixture::typeInto(f.window->Edit1, "100");
+        Fixture::click(f.window->BitBtn_YY);
+        QCOMPARE(f.dialogs.texts(), QStringList{texts::kReserved});
+
+        f.newOrder(QStringLiteral("王五"));
+        setDates(today.addDays(2), today.addDays(4));
+        f.addLineByCode("01");
+        f.addLineByCode("03");
+        QCOMPARE(cell(0), QString());
+        QCOMPARE(cell(1), QStringLiteral("冲突 1"));
+        QVERIFY2(cell(1, Qt::ToolTipRole).contains(first + QStringLiteral(" 李四")), qPrintable(cell(1, Qt::ToolTipRole)));
+        QVERIFY(f.window->Label_conflicts->isVisibleTo(f.window));
+        QVERIFY(f.window->Label_conflicts->text().contains(QStringLiteral("共缺 1 件")));
+
+        f.typeIntoCell(1, "SL", "2");
+        QCOMPARE(cell(1), QStringLiteral("冲突 2"));
+        setDates(today.addDays(3), today.addDays(4));  // picked up the day the first comes back
+        QCOMPARE(cell(1), QString());
+        QVERIFY(!f.window->Label_conflicts->isVisibleTo(f.window));
+
+        f.window->DBDateTimeEditEh1->setDate(QDate(1900, 1, 1));  // no return date: books nothing
+        QCOMPARE(cell(1), QString());
+        QVERIFY(f.window->Label_conflicts->text().contains(QStringLiteral("此单不占档期")));
+        QCOMPARE(f.dialogs.texts(), QStringList{texts::kReserved});  // the conflict asked nothing
+    }
+
     // Every control of the window, found by name and by what the operator reads.
     void controlsCarryTheirCaptionsAndLabels() {
         Fixture f;
@@ -124,7 +173,7 @@ private Q_SLOTS:
         for (int column = 0; column < f.model()->columnCount(); ++column)
             titles << f.model()->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"商品编码", "商品名称", "单位", "物品价格", "押金", "租金", "库存数量",
-                                      "租赁数量", "时间（天）", "租金合计", "备注"}));
+                                      "租赁数量", "时间（天）", "租金合计", "备注", "档期"}));
         QCOMPARE(f.footer("SPBM"), QStringLiteral("合 计："));
         QVERIFY(!w->Panel5->isVisible());
         QVERIFY(w->findChild<ui::PictureView*>(QStringLiteral("Image1")));

@@ -35,7 +35,7 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableMo
     });
     connect(dataset, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rows_ && !columns_.empty())
-            emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         valuesChanged();
     });
     connect(dataset, &Dataset::currentRowChanged, this, &DatasetModel::currentRowMoved);
@@ -73,11 +73,16 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(columns_.size());
+    return parent.isValid() ? 0 : int(columns_.size() + computed_.size());
 }
 
 int DatasetModel::datasetColumn(int modelColumn) const {
     return modelColumn >= 0 && modelColumn < int(columns_.size()) ? columns_[modelColumn] : -1;
+}
+
+int DatasetModel::computedColumn(int modelColumn) const {
+    const int computed = modelColumn - int(columns_.size());
+    return computed >= 0 && computed < int(computed_.size()) ? computed : -1;
 }
 
 int DatasetModel::modelColumn(const QString& name) const {
@@ -87,6 +92,8 @@ int DatasetModel::modelColumn(const QString& name) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    if (const int computed = computedColumn(index.column()); computed >= 0)
+        return index.row() >= 0 && index.row() < rows_ ? computed_[computed].value(index.row(), role) : QVariant();
     const int column = datasetColumn(index.column());
     // While the dataset's controls are disabled the views keep the old row count.
     if (!dataset_ || column < 0 || index.row() < 0 || index.row() >= dataset_->recordCount())
@@ -113,6 +120,9 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     const int column = datasetColumn(section);
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && column >= 0)
         return dataset_->column(column).displayLabel();
+    if (const int computed = computedColumn(section);
+        orientation == Qt::Horizontal && role == Qt::DisplayRole && computed >= 0)
+        return computed_[computed].title;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -167,6 +177,18 @@ void DatasetModel::setForeground(const QString& column, const QColor& color) {
     foregrounds_.insert(column.toUpper(), color);
     if (rows_ > 0 && !columns_.empty())
         emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1), {Qt::ForegroundRole});
+}
+
+void DatasetModel::addComputedColumn(const QString& title, ComputedValue value) {
+    const int column = columnCount();
+    beginInsertColumns({}, column, column);
+    computed_.push_back({title, std::move(value)});
+    endInsertColumns();
+}
+
+void DatasetModel::refreshComputedColumns() {
+    if (rows_ > 0 && !computed_.empty())
+        emit dataChanged(index(0, int(columns_.size())), index(rows_ - 1, columnCount() - 1));
 }
 
 void DatasetModel::setFooter(const QString& column, const Footer& footer) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <functional>
 
 class QItemSelectionModel;
 
@@ -64,6 +65,14 @@ public:
     // know nothing of it.
     void setForeground(const QString& column, const QColor& color);
 
+    // A column after the dataset's columns that the dataset does not hold: the grid asks
+    // `value` for its cells in every role. It is never editable and has no footer, and
+    // the export and print know nothing of it.
+    using ComputedValue = std::function<QVariant(int row, int role)>;
+    void addComputedColumn(const QString& title, ComputedValue value);
+    // The views ask the computed columns' cells again.
+    void refreshComputedColumns();
+
     // Footers by dataset column name; computed when asked, over the rows shown.
     void setFooter(const QString& column, const Footer& footer);
     bool hasFooters() const { return !footers_.isEmpty(); }
@@ -86,12 +95,19 @@ private:
     void datasetReset();
     void valuesChanged();
     bool isEditable(int modelColumn) const;
+    // The index into computed_ of a model column; -1 for a dataset column.
+    int computedColumn(int modelColumn) const;
     QString sumText(const Footer& footer) const;
     void currentRowMoved(int row);
     void viewCurrentChanged(const QModelIndex& current);
 
     QPointer<Dataset> dataset_;
     std::vector<int> columns_;  // dataset column per model column
+    struct Computed {
+        QString title;
+        ComputedValue value;
+    };
+    std::vector<Computed> computed_;  // model columns after columns_
     int rows_ = 0;              // the row count the views were last told
     bool readOnly_ = false;
     QSet<QString> notEditable_;            // upper-case names

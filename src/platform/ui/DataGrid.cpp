@@ -74,7 +74,8 @@ bool DataGrid::moveToNextCell() {
     int column = current.isValid() ? current.column() + 1 : 0;
     for (; row < model_->rowCount(); ++row, column = 0) {
         for (; column < model_->columnCount(); ++column) {
-            if (!isColumnHidden(column)) {
+            // A computed column holds nothing to type into.
+            if (!isColumnHidden(column) && model_->datasetColumn(column) >= 0) {
                 setCurrentIndex(model_->index(row, column));
                 return true;
             }

@@ -50,8 +50,8 @@ void GridFooter::paintEvent(QPaintEvent*) {
     const int offset = grid_->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     painter.setClipRect(offset, 0, grid_->viewport()->width(), height());
     for (int column = 0; column < model->columnCount(); ++column) {
-        if (header->isSectionHidden(column))
-            continue;
+        if (header->isSectionHidden(column) || model->datasetColumn(column) < 0)
+            continue;  // hidden, or a computed column without a footer
         const QRect cell(offset + header->sectionViewportPosition(column) + 4, 0, header->sectionSize(column) - 8,
                          height());
         const Qt::Alignment alignment = model->dataset()->column(model->datasetColumn(column)).alignment();
