@@ -110,6 +110,25 @@ QString shortageTooltip(const Shortage& shortage) {
     return lines.join(QLatin1Char('\n'));
 }
 
+HeldDays monthOf(const QDate& anyDay) {
+    const QDate first(anyDay.year(), anyDay.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+std::vector<CalendarDay> monthCalendar(const ProductBookings& bookings, const QDate& anyDay) {
+    std::vector<CalendarDay> days;
+    const HeldDays month = monthOf(anyDay);
+    for (QDate date = month.first; date <= month.last; date = date.addDays(1)) {
+        CalendarDay day{date, bookings.owned - bookings.heldOn(date), bookings.owned, DayLoad::Free};
+        if (day.free < text::Decimal())
+            day.load = DayLoad::Short;
+        else if (day.free == text::Decimal())
+            day.load = DayLoad::FullyBooked;
+        days.push_back(day);
+    }
+    return days;
+}
+
 void OrderAvailability::update(const OrderDemand& demand) {
     const HeldDays days = demand.holdsNothing ? HeldDays{} : heldDays(demand.pickUp, demand.returnDate);
     if (demand.order != order_ || days.first != days_.first || days.last != days_.last)

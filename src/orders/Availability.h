@@ -69,6 +69,21 @@ Shortage shortageOf(const ProductBookings& bookings, const HeldDays& days, text:
 QString shortageText(const Shortage& shortage);
 QString shortageTooltip(const Shortage& shortage);
 
+// How a day of the calendar looks: free units left, none left, or more held than owned.
+enum class DayLoad { Free, FullyBooked, Short };
+
+struct CalendarDay {
+    QDate date;
+    text::Decimal free;  // owned − held; negative when short
+    text::Decimal owned;
+    DayLoad load = DayLoad::Free;
+};
+
+// Every day of the month of `anyDay`, from the bookings read for that month.
+std::vector<CalendarDay> monthCalendar(const ProductBookings& bookings, const QDate& anyDay);
+// The first and last day of the month of a day.
+HeldDays monthOf(const QDate& anyDay);
+
 // What an order being edited asks of the shelf, as its window holds it.
 struct OrderDemand {
     QString order;  // its number: its stored bookings never count against it

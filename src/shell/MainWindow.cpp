@@ -70,7 +70,8 @@ const CommandDef kCommands[] = {
     {"YW", "MXCX", "单据明细", false, true},
     {"YW", "CZTB", "出租汇总图表", false, true},
     {"YW", "YYTX", "预约提醒", false, true},
-    {"YW", "DQTX", "到期提醒", true, true},
+    {"YW", "DQTX", "到期提醒", false, true},
+    {"YW", "DQCX", "档期查询", true, true},
     {"YW", "CWCX", "账务查询", false, true},
     {"BZ", "BZ_TC", "退出", false, false},
 };

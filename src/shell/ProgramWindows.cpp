@@ -7,6 +7,7 @@
 #include "masterdata/PictureWindow.h"
 #include "masterdata/ProductsWindow.h"
 #include "masterdata/SqlToolWindow.h"
+#include "orders/AvailabilityWindow.h"
 #include "orders/OrderWindow.h"
 #include "orders/PrintFormatsWindow.h"
 #include "reports/AccountsSummaryWindow.h"
@@ -34,16 +35,20 @@ QWidget* companyWindow(Tform1& frame) {
     return window;
 }
 
+// The order a list asks for opens in the order window.
+void openOrderInOrderWindow(Tform1& frame, const QString& number) {
+    frame.runCommand(QStringLiteral("CZGH"));
+    if (auto* order = qobject_cast<orders::Txsd*>(frame.childWindow(QStringLiteral("CZGH"))))
+        order->openOrder(number);
+}
+
 // A list of orders opens the order of a double-clicked row in the order window.
 template <typename Window>
 Tform1::ChildWindowFactory orderListWindow() {
     return [](Tform1& frame) -> QWidget* {
         auto* window = new Window(frame.dataModule());
-        QObject::connect(window, &reports::QueryWindow::orderRequested, &frame, [&frame](const QString& number) {
-            frame.runCommand(QStringLiteral("CZGH"));
-            if (auto* order = qobject_cast<orders::Txsd*>(frame.childWindow(QStringLiteral("CZGH"))))
-                order->openOrder(number);
-        });
+        QObject::connect(window, &Window::orderRequested, &frame,
+                         [&frame](const QString& number) { openOrderInOrderWindow(frame, number); });
         return window;
     };
 }
@@ -80,6 +85,7 @@ void registerWorkingWindows(Tform1& mainWindow) {
     mainWindow.registerChildWindow(QStringLiteral("MXCX"), orderListWindow<reports::Tbbxsdmx>());
     mainWindow.registerChildWindow(QStringLiteral("YYTX"), orderListWindow<reports::Tbbxsdyy>());
     mainWindow.registerChildWindow(QStringLiteral("DQTX"), orderListWindow<reports::Tbbxsdbj>());
+    mainWindow.registerChildWindow(QStringLiteral("DQCX"), orderListWindow<orders::Tdqcx>());
 }
 
 } // namespace shell

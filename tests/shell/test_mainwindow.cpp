@@ -108,7 +108,7 @@ private Q_SLOTS:
                  QStringList({"JC_GSXX:公司信息", "JC_YG:员工资料", "-", "JC_SPLB:商品类别", "JC_SP:商品资料"}));
         QCOMPARE(menuEntries(frame.findChild<QMenu*>("YW")),
                  QStringList({"CZGH:出租、归还", "-", "XSDCX:单据查询", "MXCX:单据明细", "CZTB:出租汇总图表",
-                              "YYTX:预约提醒", "DQTX:到期提醒", "-", "CWCX:账务查询"}));
+                              "YYTX:预约提醒", "DQTX:到期提醒", "DQCX:档期查询", "-", "CWCX:账务查询"}));
         QCOMPARE(menuEntries(frame.findChild<QMenu*>("BZ")), QStringList({"BZ_TC:退出"}));
     }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         shell::Tform1 frame(fixture.dm(), alreadyLoggedIn);
         QCOMPARE(shell::Tform1::childWindowCommands(),
                  QStringList({"JC_GSXX", "JC_YG", "JC_SPLB", "JC_SP", "CZGH", "XSDCX", "MXCX", "CZTB", "YYTX", "DQTX",
-                              "CWCX"}));
+                              "DQCX", "CWCX"}));
         for (const QString& code : shell::Tform1::childWindowCommands())
             QVERIFY2(!frame.command(code)->isEnabled(), qPrintable(code));
         for (const char* code : {"XT_CSH", "N3", "XT_ZTSJ", "XT_ZTBF", "XT_ZTHF", "XT_YSXF", "XT_MM", "XT_PB", "BZ_TC"})
