@@ -37,22 +37,22 @@ void measure(sql::Connection& connection, const QString& file) {
     const double monthMs = medianMs([&] {
         const orders::ProductBookings bookings = orders::productBookings(connection, "SP00042", first, last);
         holdings = int(bookings.holdings.size());
-        for (QDate day = first; day <= last; day = day.addDays(1))
-            bookings.heldOn(day);
+        orders::monthCalendar(bookings, first);  // what the availability window draws
     });
     report("one product over one month", monthMs,
            sqlite3Ms(file, {kBookings}, 20, paramsFor("SP00042", first, last)));
     out << QString("    (%1 orders hold it in the month)\n").arg(holdings);
 
-    // An order of five products from the 18th to the 21st: the shortage of every line.
+    // An order of five products from the 18th to the 21st, as the order window opens it:
+    // nothing read yet, every line's shortage worked out.
     const orders::HeldDays days = orders::heldDays(QDate(2026, 11, 18), QDate(2026, 11, 21));
     const QStringList products = {"SP00042", "SP00100", "SP01000", "SP02500", "SP04999"};
+    orders::OrderDemand demand{"NEW", QDate(2026, 11, 18), QDate(2026, 11, 21), false, {}};
+    for (const QString& product : products)
+        demand.quantities[product] = text::Decimal::fromInt(1);
     const double orderMs = medianMs([&] {
-        for (const QString& product : products) {
-            const orders::ProductBookings bookings =
-                orders::productBookings(connection, product, days.first, days.last);
-            orders::shortageOf(bookings, days, text::Decimal::fromInt(1));
-        }
+        orders::OrderAvailability availability(connection);
+        availability.update(demand);
     });
     // The sqlite3 command reads the same five products, each named in its statement.
     QStringList statements;
