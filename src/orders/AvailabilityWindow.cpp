@@ -325,6 +325,11 @@ void Tdqcx::fillCalendar() {
         item->setData(Qt::UserRole, day.date);
         item->setTextAlignment(Qt::AlignCenter);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (day.date == QDate::currentDate()) {
+            QFont bold = Calendar->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
         if (day.load == DayLoad::Short) {
             item->setBackground(kShortBackground);
             item->setForeground(kShortText);
