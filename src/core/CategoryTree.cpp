@@ -2,6 +2,8 @@
 
 #include "core/ProductList.h"
 #include "dataset/Dataset.h"
+#include "sql/Error.h"
+#include "ui/Dialogs.h"
 #include "ui/ListSaving.h"
 
 #include <QSignalBlocker>
@@ -39,6 +41,23 @@ void CategoryTree::fill(dataset::Dataset& categories) {
         node->setData(0, kCategoryCodeRole, category.text("BM"));
     }
     root->setExpanded(true);
+}
+
+void CategoryTree::fillShowingFailure(dataset::Dataset& categories) {
+    try {
+        fill(categories);
+    } catch (const sql::Error& error) {
+        ui::fail(this, error.message());
+    }
+}
+
+void CategoryTree::listChosenCategory(const std::function<QString(const QString& category)>& statementOf) {
+    try {
+        products_.setCommandText(statementOf(category_));
+        products_.open();
+    } catch (const sql::Error& error) {
+        ui::fail(this, error.message());
+    }
 }
 
 void CategoryTree::nodeChanged(QTreeWidgetItem* node, QTreeWidgetItem* previous) {

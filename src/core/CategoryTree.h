@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTreeWidget>
+#include <functional>
 
 namespace dataset {
 class Dataset;
@@ -22,6 +23,11 @@ public:
     // Reads the categories on the given query, in code order; the root is then expanded
     // and current. Throws sql::Error (the tree then holds the root alone).
     void fill(dataset::Dataset& categories);
+    // As fill(), with a failure shown to the operator instead of thrown.
+    void fillShowingFailure(dataset::Dataset& categories);
+    // Opens the product list on the statement for the chosen category's code; a failure
+    // is shown to the operator.
+    void listChosenCategory(const std::function<QString(const QString& category)>& statementOf);
     // The code of the chosen category; kAllCategories for the root.
     const QString& category() const { return category_; }
 

@@ -145,20 +145,11 @@ void TFormSP::buildControls() {
 }
 
 void TFormSP::buildCategoryTree() {
-    try {
-        TV_LB->fill(Query_splb);
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
-    }
+    TV_LB->fillShowingFailure(Query_splb);
 }
 
 void TFormSP::loadCategory() {
-    try {
-        Query_SP.setCommandText(core::productListStatement(TV_LB->category()));
-        Query_SP.open();
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
-    }
+    TV_LB->listChosenCategory(&core::productListStatement);
     Edit2->setText(QString::number(Query_SP.recordCount()));
 }
 

@@ -229,11 +229,9 @@ void Tdqcx::showEvent(QShowEvent* event) {
     treeFilled_ = true;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea())
         frame->setGeometry(QRect(QPoint(0, 0), frame->mdiArea()->viewport()->size() - kWorkAreaMargin));
-    const QSignalBlocker quiet(TV_LB);
-    try {
-        TV_LB->fill(Query_LB);
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
+    {
+        const QSignalBlocker quiet(TV_LB);
+        TV_LB->fillShowingFailure(Query_LB);
     }
     loadCategory();
 }
@@ -241,12 +239,7 @@ void Tdqcx::showEvent(QShowEvent* event) {
 // --- choosing the product
 
 void Tdqcx::loadCategory() {
-    try {
-        Query_SP.setCommandText(core::productListStatement(TV_LB->category()));
-        Query_SP.open();
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
-    }
+    TV_LB->listChosenCategory(&core::productListStatement);
 }
 
 void Tdqcx::Edit1Enter() {

@@ -162,22 +162,15 @@ void TXZSP::FormShow() {
 }
 
 void TXZSP::buildTree() {
-    const QSignalBlocker quiet(TV_LB);
-    try {
-        TV_LB->fill(Query_LB);
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
+    {
+        const QSignalBlocker quiet(TV_LB);
+        TV_LB->fillShowingFailure(Query_LB);
     }
     loadCategory();
 }
 
 void TXZSP::loadCategory() {
-    try {
-        Query_SP.setCommandText(categoryStatement(TV_LB->category()));
-        Query_SP.open();
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
-    }
+    TV_LB->listChosenCategory(&categoryStatement);
 }
 
 void TXZSP::Edit1Change(const QString& text) {
