@@ -3,6 +3,7 @@
 #include "dataset/DatasetModel.h"
 #include "ui/DBNavigator.h"
 #include "orders/OrderWindow.h"
+#include "shell/MainWindow.h"
 #include "shell/ProgramWindows.h"
 #include "orders/OrderGrid.h"
 #include "core/DataModule.h"
@@ -62,6 +63,20 @@ public:
     ScriptedDialogs dialogs;
     QTemporaryDir portDir;
     QPointer<orders::Txsd> window;
+
+    // The program's main window with every working window plugged in, shown at the
+    // desktop's size; the order window is the frame's own from then on.
+    void moveIntoFrame(shell::Tform1& frame) {
+        shell::createLongLivedWindows(frame);
+        shell::registerWorkingWindows(frame);
+        frame.resize(1366, 740);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        delete window.data();
+        frame.runCommand("CZGH");
+        window = qobject_cast<orders::Txsd*>(frame.childWindow("CZGH"));
+        QVERIFY(window);
+    }
 
     orders::RentalOrder& order() { return window->order(); }
     dataset::Dataset& lines() { return window->order().Query_MX; }
@@ -138,7 +153,21 @@ public:
         QTest::keyClick(window->TXMXZ, Qt::Key_Return);
     }
 
+    // A double click on a row of a list, as the operator opens what it names.
+    static void doubleClickRow(QAbstractItemView* list, int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
     // --- reading
+
+    // The order numbers (ID) of a list's rows.
+    static QStringList numbers(const dataset::Dataset& rows) {
+        QStringList found;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            found << rows.record(row).text("ID");
+        return found;
+    }
 
     QString line(int row, const char* column) { return lines().record(row).text(QLatin1String(column)); }
     QStringList lineCodes() {

@@ -19,13 +19,6 @@ namespace texts = orders::texts;
 
 namespace {
 
-QStringList numbers(const dataset::Dataset& rows) {
-    QStringList found;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        found << rows.record(row).text("ID");
-    return found;
-}
-
 // How a day looks: "text|background", the background as "red", "grey" or "-".
 QString look(const orders::Tdqcx& window, const QDate& day) {
     const QTableWidgetItem* cell = window.dayCell(day);
@@ -43,11 +36,6 @@ void clickDay(orders::Tdqcx& window, const QDate& day) {
     QVERIFY(cell);
     const QRect rect = window.Calendar->visualItemRect(cell);
     QTest::mouseClick(window.Calendar->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-void doubleClickRow(ui::DataGrid* grid, int row) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 void chooseByTyping(orders::Tdqcx& window, const QString& typed) {
@@ -90,23 +78,23 @@ private Q_SLOTS:
         for (const auto& [day, expected] : days)
             QCOMPARE(look(window, QDate(2027, 3, day)), QString::fromUtf8(expected));
         QCOMPARE(look(window, QDate(2027, 4, 1)), QStringLiteral("none"));
-        QCOMPARE(numbers(window.Query_month), (QStringList{"A", "B"}));
+        QCOMPARE(Fixture::numbers(window.Query_month), (QStringList{"A", "B"}));
 
         clickDay(window, QDate(2027, 3, 19));
-        QCOMPARE(numbers(window.Query_day), (QStringList{"A", "B"}));
+        QCOMPARE(Fixture::numbers(window.Query_day), (QStringList{"A", "B"}));
         QCOMPARE(window.Label_day->text(), QStringLiteral("2027-03-19 占用此商品的单据（2 张）："));
         clickDay(window, QDate(2027, 3, 20));
-        QCOMPARE(numbers(window.Query_day), QStringList{"B"});
+        QCOMPARE(Fixture::numbers(window.Query_day), QStringList{"B"});
         QSignalSpy opened(&window, &orders::Tdqcx::orderRequested);
-        doubleClickRow(window.DBGrid_day, 0);
+        Fixture::doubleClickRow(window.DBGrid_day, 0);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).at(0).toString(), QStringLiteral("B"));
 
         QTest::mouseClick(window.Button_next, Qt::LeftButton);  // April: nobody holds it
         QCOMPARE(window.month(), QDate(2027, 4, 1));
         QCOMPARE(look(window, QDate(2027, 4, 1)), QStringLiteral("1 2 / 2|-"));
-        QCOMPARE(numbers(window.Query_month), QStringList{});
-        QCOMPARE(numbers(window.Query_day), QStringList{});
+        QCOMPARE(Fixture::numbers(window.Query_month), QStringList{});
+        QCOMPARE(Fixture::numbers(window.Query_day), QStringList{});
 
         chooseByTyping(window, "no such");
         QCOMPARE(f.dialogs.texts(), QStringList{texts::kProductUnknown});
@@ -119,15 +107,9 @@ private Q_SLOTS:
         Fixture f;
         f.program.addProduct("07", "红色礼服", 60, 300, 1);
         shell::Tform1 frame(f.program.dm(), [](core::TDM_CS&, QWidget*) { return true; });
-        shell::createLongLivedWindows(frame);
-        shell::registerWorkingWindows(frame);
-        frame.resize(1366, 740);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        delete f.window.data();
-        frame.runCommand("CZGH");
-        f.window = qobject_cast<orders::Txsd*>(frame.childWindow("CZGH"));
-        QVERIFY(f.window);
+        f.moveIntoFrame(frame);
+        if (QTest::currentTestFailed())
+            return;
 
         QStringList made;
         for (const char* customer : {"甲", "乙"}) {
@@ -150,8 +132,8 @@ private Q_SLOTS:
         const QDate today = QDate::currentDate();
         QCOMPARE(look(*window, today), QStringLiteral("%1 -1 / 1|red").arg(today.day()));
         clickDay(*window, today);
-        QCOMPARE(numbers(window->Query_day), made);
-        doubleClickRow(window->DBGrid_day, 0);
+        QCOMPARE(Fixture::numbers(window->Query_day), made);
+        Fixture::doubleClickRow(window->DBGrid_day, 0);
         f.window = qobject_cast<orders::Txsd*>(frame.childWindow("CZGH"));
         QVERIFY(f.window);
         QCOMPARE(f.window->Edit_id->text(), made[0]);

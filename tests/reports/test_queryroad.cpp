@@ -13,21 +13,6 @@
 using Fixture = OrderWindowFixture;
 namespace texts = orders::texts;
 
-namespace {
-
-QStringList numbers(const dataset::Dataset& rows) {
-    QStringList found;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        found << rows.record(row).text("ID");
-    return found;
-}
-
-void doubleClickRow(reports::QueryWindow& list, int row) {
-    const QRect cell = list.DBGridEh1->visualRect(list.DBGridEh1->model()->index(row, 0));
-    QTest::mouseDClick(list.DBGridEh1->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-} // namespace
 
 // An order's road through the lists, every step made in the windows: reserved in the
 // order window, found by the reservation reminder, opened from it and rented out, then
@@ -39,15 +24,9 @@ private Q_SLOTS:
     void reservedOrderIsRemindedOpenedRentedAndDue() {
         Fixture f;
         shell::Tform1 frame(f.program.dm(), [](core::TDM_CS&, QWidget*) { return true; });
-        shell::createLongLivedWindows(frame);
-        shell::registerWorkingWindows(frame);
-        frame.resize(1366, 740);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        delete f.window.data();  // the order window is the frame's from here on
-        frame.runCommand("CZGH");
-        f.window = qobject_cast<orders::Txsd*>(frame.childWindow("CZGH"));
-        QVERIFY(f.window);
+        f.moveIntoFrame(frame);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString number = f.newOrder(QStringLiteral("钱多多"));
         f.addLineByCode("01");
@@ -62,11 +41,11 @@ private Q_SLOTS:
         frame.runCommand("YYTX");
         auto* reservations = qobject_cast<reports::Tbbxsdyy*>(frame.childWindow("YYTX"));
         QVERIFY(reservations);
-        QCOMPARE(numbers(reservations->ADOQuery1), QStringList{number});
+        QCOMPARE(Fixture::numbers(reservations->ADOQuery1), QStringList{number});
         QCOMPARE(reservations->footerText("ID"), QStringLiteral("合计:(1条)"));
         QCOMPARE(reservations->footerText("YYSK"), QStringLiteral("100.00"));
 
-        doubleClickRow(*reservations, 0);
+        Fixture::doubleClickRow(reservations->DBGridEh1, 0);
         f.window = qobject_cast<orders::Txsd*>(frame.childWindow("CZGH"));
         QVERIFY(f.window);
         QCOMPARE(f.window->Edit_id->text(), number);
@@ -77,22 +56,22 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.texts(), (QStringList{texts::kPrinted, texts::kRented}));
 
         Fixture::click(reservations->SpeedButton1);
-        QCOMPARE(numbers(reservations->ADOQuery1), QStringList{});
+        QCOMPARE(Fixture::numbers(reservations->ADOQuery1), QStringList{});
 
         frame.runCommand("DQTX");
         auto* due = qobject_cast<reports::Tbbxsdbj*>(frame.childWindow("DQTX"));
         QVERIFY(due);
-        QCOMPARE(numbers(due->ADOQuery1), QStringList{});  // due tomorrow
+        QCOMPARE(Fixture::numbers(due->ADOQuery1), QStringList{});  // due tomorrow
         due->DateTimePicker3->setDate(QDate::currentDate().addDays(1));
         Fixture::click(due->SpeedButton1);
-        QCOMPARE(numbers(due->ADOQuery1), QStringList{number});
+        QCOMPARE(Fixture::numbers(due->ADOQuery1), QStringList{number});
         QCOMPARE(due->footerText("SS"), QStringLiteral("300.00"));
 
         frame.runCommand("XSDCX");
         auto* orders = qobject_cast<reports::Tbbxsd*>(frame.childWindow("XSDCX"));
         orders->ComboBox2->setCurrentText(QStringLiteral("已审核"));
         Fixture::click(orders->SpeedButton1);
-        QCOMPARE(numbers(orders->ADOQuery1), QStringList{number});
+        QCOMPARE(Fixture::numbers(orders->ADOQuery1), QStringList{number});
         QCOMPARE(orders->ADOQuery1.record(0).text("KHMC"), QStringLiteral("钱多多"));
     }
 };
