@@ -41,8 +41,11 @@ int Settings::loginCount() const { return text(kLogin, QStringLiteral("cs"), QSt
 
 void Settings::recordLogin(const QString& user, const QString& password, bool remember) {
     const int count = loginCount();
-    setText(kLogin, QStringLiteral("user"), user);
-    setText(kLogin, QStringLiteral("mm"), password);
+    // A name or password with a line break cannot be kept on its line: the one before stays.
+    if (ini::IniFile::canHold(user) && ini::IniFile::canHold(password)) {
+        setText(kLogin, QStringLiteral("user"), user);
+        setText(kLogin, QStringLiteral("mm"), password);
+    }
     setFlag(kLogin, QStringLiteral("bcmm"), remember);
     setText(kLogin, QStringLiteral("cs"), QString::number(count + 1));
 }

@@ -28,7 +28,6 @@ void addRows(bool alsoPasted) {
         return;
     for (const hostile::Sample& sample : hostile::pastedTexts())
         QTest::newRow(sample.name) << sample.text << true;
-    QTest::newRow("line break") << QStringLiteral("a\nb") << true;
 }
 
 void put(QLineEdit* box, const QString& text, bool paste) {
@@ -92,13 +91,35 @@ private Q_SLOTS:
         }
         QCOMPARE(fixture.dm().OperatorCode, QStringLiteral("009"));
         const core::Settings fresh(fixture.programDir());  // as the next start reads Default.ini
-        if (text.contains(QLatin1Char('\n')))
-            QEXPECT_FAIL("", "Default.ini holds one line per key: a line break ends the remembered name", Abort);
         QCOMPARE(fresh.loginUser(), text);
         QCOMPARE(fresh.loginPassword(), text);
         shell::Tdl next(fixture.dm());
         QCOMPARE(next.Edit1->text(), text);
         QCOMPARE(next.Edit2->text(), text);
+    }
+
+    // A pasted line break logs in, but Default.ini cannot keep the name on its line: the
+    // name remembered before stays, and no part of the text becomes a line of the file.
+    void nameWithALineBreakIsNotRemembered() {
+        const QString text = QStringLiteral("a\n[xsd]\nport=/tmp/x");
+        ProgramFixture fixture;
+        fixture.addEmployee(QStringLiteral("009"), QStringLiteral("测试员"), text, text);
+        fixture.dm().OperatorCode.clear();
+        ScriptedDialogs dialogs;
+        {
+            shell::Tdl login(fixture.dm());
+            login.show();
+            put(login.Edit1, text, true);
+            put(login.Edit2, text, true);
+            QTest::mouseClick(login.BitBtn4, Qt::LeftButton);
+            QCOMPARE(dialogs.texts(), QStringList());
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(fixture.dm().OperatorCode, QStringLiteral("009"));
+        const core::Settings fresh(fixture.programDir());
+        QCOMPARE(fresh.loginUser(), QStringLiteral("sa"));
+        QCOMPARE(fresh.ticketPort(), QStringLiteral("LPT1"));
+        QCOMPARE(fresh.loginCount(), 1);
     }
 };
 

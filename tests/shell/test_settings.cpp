@@ -154,6 +154,27 @@ private Q_SLOTS:
         QCOMPARE(ini::IniFile(path).value(section, key), value);
     }
 
+    // A line break would carry the rest of the value into lines of its own (here a
+    // section and a key): such a value is refused and the file left as it was.
+    void valueWithALineBreakIsRefused_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line feed") << "lp0\n[dl]\nuser=sa";
+        QTest::newRow("carriage return") << "lp0\r[dl]";
+        QTest::newRow("both") << "a\r\nb";
+    }
+    void valueWithALineBreakIsRefused() {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Default.ini");
+        const QByteArray before = "[dl]\r\nuser=wang\r\n[xsd]\r\nport=LPT1\r\n";
+        writeFile(path, before);
+        ini::IniFile file(path);
+        QVERIFY(!file.setValue("xsd", "port", value));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), before);
+    }
+
     void unwritableFileIsReported() {
         ini::IniFile file(QStringLiteral("/nonexistent-folder/Default.ini"));
         QVERIFY(!file.setValue("dl", "user", "sa"));

@@ -131,7 +131,13 @@ bool IniFile::contains(const QString& section, const QString& key) const {
                                 [&](const Entry& e) { return sameName(e.key, key); });
 }
 
+bool IniFile::canHold(const QString& value) {
+    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'));
+}
+
 bool IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    if (!canHold(value))
+        return false;  // the rest of the value would become lines, sections and keys of its own
     reload();  // another window may have written the file since it was read
     setLine(section, key, valueForFile(value));
     return save();

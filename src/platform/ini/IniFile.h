@@ -27,8 +27,10 @@ public:
     // A whole number, decimal or hexadecimal with "0x"; the fallback when missing or unreadable.
     int integer(const QString& section, const QString& key, int fallback = 0) const;
     bool contains(const QString& section, const QString& key) const;
-    // Writes the file at once; returns false when the file cannot be written.
+    // Writes the file at once; returns false when the file cannot be written, or when the
+    // value is one a line cannot hold (a line break): the file is then left untouched.
     bool setValue(const QString& section, const QString& key, const QString& value);
+    static bool canHold(const QString& value);
 
 private:
     struct Entry { QString key; QString value; };
