@@ -2,6 +2,7 @@
 #include "text/Decimal.h"
 #include "text/Gbk.h"
 
+#include <limits>
 #include <QLocale>
 #include <QtTest>
 
@@ -242,6 +243,17 @@ void TestText::decimalArithmetic_data()
                                                   << cents(-13);
     QTest::newRow("fractional divisor") << Decimal::fromInt(1) << '/' << cents(25) << Decimal::fromInt(4);
     QTest::newRow("division by zero") << Decimal::fromInt(5) << '/' << Decimal() << Decimal();
+
+    // Beyond the range of hundredths a result holds at the range's ends.
+    const qint64 most = std::numeric_limits<qint64>::max();
+    QTest::newRow("sum past the top") << cents(most) << '+' << cents(1) << cents(most);
+    QTest::newRow("sum past the bottom") << cents(-most) << '+' << cents(-most) << cents(-most);
+    QTest::newRow("difference past the bottom") << cents(-most) << '-' << cents(most) << cents(-most);
+    QTest::newRow("difference past the top") << cents(most) << '-' << cents(-5) << cents(most);
+    QTest::newRow("product past the top") << cents(most) << '*' << Decimal::fromInt(2) << cents(most);
+    QTest::newRow("product past the bottom") << Decimal::fromInt(-99999999999) << '*'
+                                             << Decimal::fromInt(99999999999) << cents(-most);
+    QTest::newRow("quotient past the top") << cents(most) << '/' << cents(1) << cents(most);
 }
 
 void TestText::decimalArithmetic()
@@ -273,6 +285,11 @@ void TestText::decimalCompoundingStaysExact()
     total -= Decimal::fromDouble(0.3);
     QCOMPARE(total.cents(), qint64(70));
     QVERIFY(cents(-1) < Decimal());
+
+    Decimal top = cents(std::numeric_limits<qint64>::max());
+    top += Decimal::fromInt(1);
+    QCOMPARE(top.cents(), std::numeric_limits<qint64>::max());
+    QCOMPARE((-cents(std::numeric_limits<qint64>::min())).cents(), std::numeric_limits<qint64>::max());
 }
 
 void TestText::decimalPlainTexts_data()

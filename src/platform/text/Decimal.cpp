@@ -14,6 +14,12 @@ using Wide = __int128;
 
 constexpr qint64 kMaxCents = std::numeric_limits<qint64>::max();
 
+// The value of a wide result, held within the range of hundredths.
+qint64 saturated(Wide cents)
+{
+    return static_cast<qint64>(std::clamp<Wide>(cents, -Wide(kMaxCents), Wide(kMaxCents)));
+}
+
 // Rounds numerator / denominator (denominator > 0) to a whole number, half away from zero.
 Wide divideRounded(Wide numerator, Wide denominator)
 {
@@ -206,10 +212,25 @@ QString Decimal::format(const QString& displayFormat) const
     return renderCents(cents_, format.places, format.minIntegerDigits, format.thousands);
 }
 
+Decimal Decimal::operator+(Decimal other) const
+{
+    return fromCents(saturated(Wide(cents_) + Wide(other.cents_)));
+}
+
+Decimal Decimal::operator-(Decimal other) const
+{
+    return fromCents(saturated(Wide(cents_) - Wide(other.cents_)));
+}
+
+Decimal Decimal::operator-() const
+{
+    return fromCents(saturated(-Wide(cents_)));
+}
+
 Decimal Decimal::operator*(Decimal other) const
 {
     const Wide product = Wide(cents_) * Wide(other.cents_);
-    return fromCents(static_cast<qint64>(divideRounded(product, 100)));
+    return fromCents(saturated(divideRounded(product, 100)));
 }
 
 Decimal Decimal::operator/(Decimal other) const
@@ -222,7 +243,7 @@ Decimal Decimal::operator/(Decimal other) const
         numerator = -numerator;
         denominator = -denominator;
     }
-    return fromCents(static_cast<qint64>(divideRounded(numerator, denominator)));
+    return fromCents(saturated(divideRounded(numerator, denominator)));
 }
 
 } // namespace text

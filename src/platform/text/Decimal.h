@@ -35,15 +35,17 @@ public:
     // the point = number of 0 after it; a comma asks for thousands separators).
     QString format(const QString& displayFormat) const;
 
-    Decimal operator+(Decimal other) const { return fromCents(cents_ + other.cents_); }
-    Decimal operator-(Decimal other) const { return fromCents(cents_ - other.cents_); }
-    Decimal operator-() const { return fromCents(-cents_); }
+    // Results beyond the range of hundredths saturate at its ends, as fromInt does: a
+    // pasted huge quantity times a huge rent gives the largest amount, never a wrapped one.
+    Decimal operator+(Decimal other) const;
+    Decimal operator-(Decimal other) const;
+    Decimal operator-() const;
     // Product of two values rounded once to two places, half away from zero.
     Decimal operator*(Decimal other) const;
     // Quotient rounded to two places, half away from zero; division by zero gives zero.
     Decimal operator/(Decimal other) const;
-    Decimal& operator+=(Decimal other) { cents_ += other.cents_; return *this; }
-    Decimal& operator-=(Decimal other) { cents_ -= other.cents_; return *this; }
+    Decimal& operator+=(Decimal other) { return *this = *this + other; }
+    Decimal& operator-=(Decimal other) { return *this = *this - other; }
 
     auto operator<=>(const Decimal&) const = default;
 
