@@ -1080,8 +1080,6 @@ bool Txsd::askToSaveOrder() {
         // The number box may already hold the number being moved to.
         const StoreOutcome outcome = order_.StoreOnClose(order_.orderNumber());
         showStage();
-        if (outcome == StoreOutcome::Failed)
-            showOrderNotice(this, {OrderMessage::SaveFailed, {}});
         return outcome == StoreOutcome::Stored;
     };
     return ui::askToSaveOnClose(this, save, [this] { dm_.UnsavedChanges = false; });  // No: the changes go

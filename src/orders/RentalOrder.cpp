@@ -230,7 +230,8 @@ StoreOutcome RentalOrder::StoreOnClose(const QString& number) {
         Query_ZB.edit();
         Query_ZB.field(QStringLiteral("ID")).setValue(number);
         writeOrder(number, movingStock);
-    } catch (const sql::Error&) {
+    } catch (const sql::Error& error) {
+        tell(OrderMessage::SaveFailed, storageFailureText(error));
         return StoreOutcome::Failed;
     }
     return StoreOutcome::Stored;

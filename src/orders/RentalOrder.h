@@ -104,7 +104,8 @@ public:
     // The save button: customer name and lines required, then bc and "保存成功！".
     bool SaveCommand(const OrderForm& form);
     // The save of the closing question: header and lines in one transaction, without
-    // the stock check; a line quantity that cannot be stored is refused with its message.
+    // the stock check; a line quantity that cannot be stored is refused with its message,
+    // a failed write told with its reason.
     StoreOutcome StoreOnClose(const QString& number);
     // What closing would lose: the program-wide mark, or a new order that is not stored
     // yet but already has a customer name or lines (adding records does not set the mark).

@@ -218,10 +218,13 @@ private Q_SLOTS:
         UnfitState state(storage, f.program.programDir());
         state.begin(Unfit(unfit));
         QVERIFY(!f.order.SaveCommand(f.form()));
+        // The closing question's save says the same.
+        QCOMPARE(f.order.StoreOnClose(number), orders::StoreOutcome::Failed);
         state.end();
 
-        QCOMPARE(f.dialogs.messages().size(), 1);
+        QCOMPARE(f.dialogs.messages().size(), 2);
         const QString message = f.dialogs.lastText();
+        QCOMPARE(f.dialogs.texts().first(), message);
         QVERIFY2(message.startsWith(orders::texts::kSaveFailed + "\n"), qPrintable(message));
         verifySaysFileAndWhatToDo(message, file, phrases);
         QCOMPARE(contentOf(file), before);
