@@ -732,9 +732,7 @@ bool Dataset::post() {
         else
             writeUpdate(slot, changedColumns(slot));
     }
-    modified_ = false;
-    editBefore_.clear();
-    enterState(State::Browse);
+    leaveEditing();
     if (!indexFieldNames_.isEmpty())
         placeSortedRow();
     if (events_.afterPost)
@@ -746,22 +744,27 @@ void Dataset::cancel() {
     if (state_ == State::Edit) {
         restoreCells(currentSlot(), editBefore_);
         notifyViews([&] { emit rowChanged(current_); });
-    } else if (state_ == State::Insert) {
-        const int slot = currentSlot();
-        removeRow(current_);
-        dropSlot(slot);
-    } else {
+        leaveEditing();
         return;
     }
-    const bool wasInsert = state_ == State::Insert;
+    if (state_ != State::Insert)
+        return;
+    // The insert ends before its row goes: a view that reacts to the removal (a grid
+    // moving its current cell and storing what it edits) meets a browsing dataset and
+    // cannot post the row being thrown away.
+    const int slot = currentSlot();
+    const int row = current_;
+    leaveEditing();
+    removeRow(row);
+    dropSlot(slot);
+    setCurrent(std::min(rowBeforeInsert_, recordCount() - 1), isEmpty(), isEmpty());
+    scrolled();
+}
+
+void Dataset::leaveEditing() {
     modified_ = false;
     editBefore_.clear();
     enterState(State::Browse);
-    if (wasInsert) {
-        const int row = std::min(rowBeforeInsert_, recordCount() - 1);
-        setCurrent(row, isEmpty(), isEmpty());
-        scrolled();
-    }
 }
 
 bool Dataset::deleteRecord() {
@@ -778,9 +781,7 @@ bool Dataset::deleteRecord() {
     const int slot = currentSlot();
     if (state_ == State::Edit) {
         restoreCells(slot, editBefore_);
-        modified_ = false;
-        editBefore_.clear();
-        enterState(State::Browse);
+        leaveEditing();
     }
     if (writesToTable() && updateMode_ == UpdateMode::Immediate)
         writeDelete(slot);

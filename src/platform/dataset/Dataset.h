@@ -302,6 +302,7 @@ private:
     void removeRow(int row);
     void dropSlot(int slot);
     void enterState(State state);
+    void leaveEditing();  // back to browsing, forgetting the edit
 
     // writing back (DatasetWrite.cpp)
     bool writesToTable() const { return !updateTable_.isEmpty(); }
