@@ -133,8 +133,6 @@ private Q_SLOTS:
         hostile::pasteOver(editor, code);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
-        if (code.size() > 50)
-            QEXPECT_FAIL("", "a code longer than its column is also refused twice by the width check", Abort);
         QCOMPARE(f.dialogs.texts(), QStringList{orders::texts::kCodeUnknown});
         for (int row = 0; row < f.lines().recordCount(); ++row)
             QVERIFY(f.line(row, "SPMC").isEmpty());
@@ -206,7 +204,6 @@ private Q_SLOTS:
             for (QLineEdit* candidate : f.window->DBGridEh1->viewport()->findChildren<QLineEdit*>())
                 if (candidate->isVisible())
                     open = candidate;
-            QEXPECT_FAIL("", "the grid closes the editor of a refused cell; the typed text is lost", Abort);
             QVERIFY(open);
             QCOMPARE(open->text(), typed);
         } else {

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -63,7 +65,10 @@ void DataGrid::setDataset(dataset::Dataset* dataset) {
     setModel(model_);
     model_->followSelection(selectionModel());
     connect(model_, &dataset::DatasetModel::errorOccurred, this,
-            [this](const QString& message) { ui::fail(this, message); });
+            [this](const QString& message) {
+                ++refusals_;
+                ui::fail(this, message);
+            });
 }
 
 bool DataGrid::moveToNextCell() {
@@ -161,8 +166,33 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-// Enter in a cell editor ends the edit and goes on to the next cell.
+void DataGrid::commitData(QWidget* editor) {
+    const bool inCurrentCell = indexWidget(currentIndex()) == editor;
+    const int refusalsBefore = refusals_;
+    {
+        const QScopedValueRollback<QWidget*> committing(committing_, editor);
+        QTableView::commitData(editor);
+    }
+    refusedEditor_ = inCurrentCell && refusals_ != refusalsBefore ? editor : nullptr;
+}
+
+void DataGrid::keepEditing(QWidget* editor) {
+    editor->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+}
+
+// Enter in a cell editor ends the edit and goes on to the next cell. An editor whose
+// value was refused stays open in its cell; the message box of the refusal takes the
+// focus while the value is written, which is no leaving of the cell either.
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (editor == committing_)
+        return;
+    if (editor == refusedEditor_ && indexWidget(currentIndex()) == editor) {
+        refusedEditor_ = nullptr;
+        keepEditing(editor);
+        return;
+    }
     if (hint != QAbstractItemDelegate::SubmitModelCache) {
         QTableView::closeEditor(editor, hint);
         return;

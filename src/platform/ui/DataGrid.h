@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -16,7 +17,8 @@ namespace ui {
 // An editable grid over a dataset, as the master data windows use it: the grid's
 // current row is the dataset's current row, Enter moves to the next cell (the next
 // row's first cell after the last), and a row the data layer refuses to write is
-// reported with the data layer's own text and stays in edit. Typing into a cell starts
+// reported with the data layer's own text and stays in edit; so is a cell value it
+// refuses, whose editor stays open holding what was typed, for correcting. Typing into a cell starts
 // its editor with the first key, which the editor keeps, also right after a click.
 class DataGrid : public QTableView {
     Q_OBJECT
@@ -52,9 +54,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
 
 private:
     void clickedCellDue();
+    void keepEditing(QWidget* editor);
 
     dataset::DatasetModel* model_ = nullptr;
     // A click on the selected cell opens its editor once no double click followed.
@@ -64,6 +68,10 @@ private:
     int editButtonColumn_ = -1;
     QStyledItemDelegate* editButtonDelegate_ = nullptr;
     EditTrigger lastTrigger_ = NoEditTriggers;
+    // Values the data layer refused; the editor whose value it refused last.
+    int refusals_ = 0;
+    QPointer<QWidget> refusedEditor_;
+    QWidget* committing_ = nullptr;
 };
 
 } // namespace ui
