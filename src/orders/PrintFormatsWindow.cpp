@@ -5,6 +5,7 @@
 #include "report/Designer.h"
 #include "report/PrintError.h"
 #include "sql/Dialect.h"
+#include "sql/Error.h"
 #include "sql/Transaction.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -121,13 +122,21 @@ void TGG_DJ::SpeedButton1Click() {
 
 void TGG_DJ::SpeedButton4Click() {
     DBGridEh1->finishEditing();
+    if (trySave())
+        ui::inform(this, kSaved);
+}
+
+// A failed save is told with its reason (a full disk, a read-only folder); the edits stay
+// pending in the window for the next save.
+bool TGG_DJ::trySave() {
     try {
         save();
-    } catch (const sql::Error&) {
-        ui::inform(this, kSaveFailed);
-        return;
+        return true;
+    } catch (const sql::Error& error) {
+        const QString reason = sql::storageFailureText(error, dm_.ADOConnection1.filePath());
+        ui::inform(this, reason.isEmpty() ? kSaveFailed : kSaveFailed + QLatin1Char('\n') + reason);
+        return false;
     }
-    ui::inform(this, kSaved);
 }
 
 void TGG_DJ::save() {
@@ -147,22 +156,14 @@ bool TGG_DJ::FormCloseQuery() {
     DBGridEh1->finishEditing();
     if (!dm_.UnsavedChanges)
         return true;
-    const auto saveQuietly = [this] {
-        try {
-            save();
-        } catch (const sql::Error&) {
-            // Yes closes the window even when the save fails: it was rolled back and the
-            // edits go with the window, as No would drop them.
-        }
-        dm_.UnsavedChanges = false;
-        return true;
-    };
+    // Yes whose save fails keeps the window open with its edits, as Cancel would.
+    const auto saveOrStay = [this] { return trySave(); };
     const auto discard = [this] {
         ADOQuery1.cancel();
         ADOQuery1.cancelUpdates();
         dm_.UnsavedChanges = false;  // the edits are gone with the window
     };
-    return ui::askToSaveOnClose(this, saveQuietly, discard);
+    return ui::askToSaveOnClose(this, saveOrStay, discard);
 }
 
 void TGG_DJ::DBGridEh1Columns2EditButtonClick() {

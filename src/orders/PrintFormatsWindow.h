@@ -61,6 +61,8 @@ private:
     // Writes the pending edits in one transaction and clears the unsaved mark; throws
     // sql::Error after rolling back.
     void save();
+    // save() telling a failure; true when stored.
+    bool trySave();
     QString templateFileForDesign();
     void design(const QString& path);
 

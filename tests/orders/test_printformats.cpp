@@ -7,6 +7,7 @@
 #include "orders/PrintFormatsWindow.h"
 #include "platform/PdfReader.h"
 #include "report/Report.h"
+#include "support/FaultyStorage.h"
 #include "dataset/DatasetModel.h"
 #include "ui/DataGrid.h"
 #include "ui/ListSaving.h"
@@ -145,6 +146,53 @@ private slots:
         });
         QCOMPARE(f.storedFormat("MC"), storedName);
         QCOMPARE(f.program.dm().UnsavedChanges, staysOpen);
+    }
+
+    // The disk fails at each step of the save in turn, by the save button or by Yes to
+    // the closing question: the operator hears of it and never of a success, the file
+    // stays whole, and the edit stays in the open window for the next save to store.
+    void everyStepOfTheSaveMayFail_data() {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("save button") << false;
+        QTest::newRow("yes on closing") << true;
+    }
+    void everyStepOfTheSaveMayFail() {
+        QFETCH(bool, byClosing);
+        FaultyStorage storage;
+        int failures = 0;
+        for (int nth = 1;; ++nth) {
+            QVERIFY2(nth < 100, "the save never completes");
+            Fixture f;
+            bool struck = false;
+            f.runPrintFormats([&](TGG_DJ& formats) {
+                formats.ADOQuery1.edit();
+                formats.ADOQuery1.field("MC").setValue(QStringLiteral("出租单A5"));
+                formats.ADOQuery1.post();
+                f.dialogs.clear();
+                if (byClosing)
+                    f.dialogs.answerNext(ui::Button::Yes);
+                storage.arm(nth, nth % 2 ? FaultyStorage::Fault::IoError : FaultyStorage::Fault::DiskFull);
+                Fixture::click(byClosing ? formats.SpeedButton1 : formats.SpeedButton4);
+                struck = storage.struck();
+                storage.disarm();
+                if (!struck)
+                    return;
+                const QString where = QStringLiteral("failing step %1").arg(nth);
+                QVERIFY2(f.dialogs.lastText().startsWith(texts::kSaveFailed), qPrintable(where));
+                QVERIFY2(!f.dialogs.texts().contains(QStringLiteral("保存成功！")), qPrintable(where));
+                QVERIFY(formats.isVisible());
+                QCOMPARE(formats.ADOQuery1.field("MC").asString(), QStringLiteral("出租单A5"));
+                QCOMPARE(f.stored("pragma integrity_check"), QStringLiteral("ok"));
+                QCOMPARE(f.storedFormat("MC"), QStringLiteral("出租、归还单"));
+                Fixture::click(formats.SpeedButton4);
+                QCOMPARE(f.dialogs.lastText(), QStringLiteral("保存成功！"));
+            });
+            QCOMPARE(f.storedFormat("MC"), QStringLiteral("出租单A5"));
+            if (!struck)
+                break;
+            ++failures;
+        }
+        QVERIFY(failures > 0);
     }
 
     // The page report printed at once: the order as the template lays it out.
