@@ -54,4 +54,10 @@ inline QString scratchFile(const QString& name, const QByteArray& contents) {
     return path;
 }
 
+// The bytes a file holds now; empty when it cannot be read.
+inline QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace fuzz

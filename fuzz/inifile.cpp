@@ -98,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString value = content.section(QLatin1Char('\n'), -1);
     if (!writableSection(section) || !writableKey(key) || !survives(value, encoding) || !survives(content, encoding))
         return 0;
+    // A value with a line break (a lone carriage return here) would become lines of its
+    // own: it is refused and the file keeps every byte.
+    if (!IniFile::canHold(value)) {
+        FUZZ_CHECK(!file.setValue(section, key, value));
+        FUZZ_CHECK(fuzz::contentsOf(path) == contents);
+        return 0;
+    }
     FUZZ_CHECK(file.setValue(section, key, value));
     const IniFile written(path, encoding);
     FUZZ_CHECK(written.value(section, key) == value);
