@@ -175,7 +175,7 @@ void TBM_GSXX::BitBtn1Click() {
         ADOQuery1.field(QStringLiteral("BF")).setValue(Edit2->text());
         ADOQuery1.post();
     } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
+        ui::fail(this, dm_.ADOConnection1.failureText(error));
         return;
     }
     ui::notify(this, QStringLiteral("保存成功！    "));

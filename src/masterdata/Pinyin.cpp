@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "dataset/Dataset.h"
+#include "sql/Connection.h"
 #include "sql/Dialect.h"
 #include "sql/Transaction.h"
 #include "text/Gbk.h"
@@ -91,6 +92,33 @@ QString PinyinInitials(core::TDM_CS& dm, const QString& text) {
     return text::fromGbk(PinyinInitialsOfGbk(dm, text::toGbk(text)));
 }
 
+namespace {
+
+// After a failure part-way the rows written so far are kept. When the engine has undone
+// them already (a disk error ends the transaction) or cannot keep them, they are undone
+// and the list is read again, so that it shows what is stored and a new run writes all;
+// a list that cannot be read either is closed (the operator chooses it again).
+void keepRowsDone(dataset::Dataset& products, sql::Transaction& writes) {
+    sql::Connection& connection = *products.connection();
+    if (connection.inTransaction()) {
+        try {
+            writes.commit();
+            return;
+        } catch (const sql::Error&) {
+            connection.rollback();
+        }
+    }
+    if (products.state() != dataset::Dataset::State::Browse)
+        return;
+    try {
+        products.refresh();
+    } catch (const sql::Error&) {
+        products.close();  // a disk still failing: an empty list rather than initials not stored
+    }
+}
+
+} // namespace
+
 void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited) {
     // One transaction around many row writes, so that they reach the disk together.
     sql::Transaction writes(*products.connection());
@@ -108,13 +136,13 @@ void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::f
             visited(row + 1);
         }
         products.first();
+        writes.commit();
     } catch (const sql::Error&) {
         if (regenerating)
             products.cancel();
-        writes.commit();
+        keepRowsDone(products, writes);
         throw;
     }
-    writes.commit();
 }
 
 } // namespace masterdata

@@ -41,7 +41,8 @@ QString PinyinInitials(core::TDM_CS& dm, const QString& text);
 // Each row is written as it is left, all rows inside one transaction. A failure
 // part-way drops this run's edit of the failing row (a row the operator was editing
 // before stays in edit), keeps (commits) the rows done so far and throws the data
-// layer's sql::Error.
+// layer's sql::Error. When the disk fails, nothing of the run stays and the list is
+// read again, or closed when it cannot be read.
 void regeneratePinyin(core::TDM_CS& dm, dataset::Dataset& products, const std::function<void(int)>& visited);
 
 } // namespace masterdata

@@ -7,6 +7,7 @@
 #include "masterdata/PictureWindow.h"
 #include "masterdata/Pinyin.h"
 #include "masterdata/ProgressWindow.h"
+#include "sql/Connection.h"
 #include "ui/BusyCursor.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
@@ -202,7 +203,7 @@ void TFormSP::SpeedButton2Click() {
         try {
             regeneratePinyin(dm_, Query_SP, [&progress](int row) { progress.setPosition(row); });
         } catch (const sql::Error& error) {
-            failure = error.message();
+            failure = dm_.ADOConnection1.failureText(error);
         }
     }
     if (!failure.isEmpty())

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Attempt {
     std::function<void()> save;
     std::function<QString()> stored;
     QString expected;
+    std::optional<ui::Button> answer = std::nullopt;  // to the question the save asks first
 };
 using MakeAttempt = std::function<Attempt(ProgramFixture&, std::vector<std::unique_ptr<QWidget>>&)>;
 
@@ -42,8 +44,13 @@ void verifyEveryStepMayFail(const MakeAttempt& make) {
         const Attempt attempt = make(program, windows);
         dialogs.clear();
 
+        const auto save = [&] {
+            if (attempt.answer)
+                dialogs.answerNext(*attempt.answer);
+            attempt.save();
+        };
         storage.arm(nth, nth % 2 ? FaultyStorage::Fault::IoError : FaultyStorage::Fault::DiskFull);
-        attempt.save();
+        save();
         const bool struck = storage.struck();
         storage.disarm();
         if (!struck) {
@@ -55,10 +62,12 @@ void verifyEveryStepMayFail(const MakeAttempt& make) {
         QVERIFY2(!dialogs.messages().isEmpty(), qPrintable(where));
         for (const QString& text : dialogs.texts())
             QVERIFY2(!kSuccessTexts.contains(text), qPrintable(where + ": " + text));
+        // The operator hears what happened to which file, not the engine's words.
+        QVERIFY2(dialogs.lastText().contains(program.dm().accountSetPath()), qPrintable(where + ": " + dialogs.lastText()));
         QCOMPARE(program.scalar("pragma integrity_check").toString(), QStringLiteral("ok"));
 
         // Nothing typed was lost: the next save stores it.
-        attempt.save();
+        save();
         QCOMPARE(attempt.stored(), attempt.expected);
     }
     QVERIFY(failures > 0);
@@ -133,6 +142,34 @@ private slots:
                                return QStringLiteral("%1/%2").arg(listed ? "listed" : "gone").arg(stored);
                            },
                            QStringLiteral("gone/0")};
+        });
+    }
+
+    // The initials of every product are made again; a failure midway leaves each product
+    // with its old or its new initials, and the next run makes them all.
+    void pinyinRegeneration() {
+        verifyEveryStepMayFail([](ProgramFixture& program, auto& windows) {
+            program.execute("insert into bm_splb(bm,mc) values('01','婚纱')");
+            program.addProduct("P1", "白色婚纱", 50, 200, 1);
+            program.addProduct("P2", "红色礼服", 30, 100, 1);
+            auto& window = open<masterdata::TFormSP>(program, windows);
+            const auto chooseCategory = [&window] {
+                window.TV_LB->setCurrentItem(nullptr);
+                window.TV_LB->setCurrentItem(
+                    window.TV_LB->findItems("01.", Qt::MatchStartsWith | Qt::MatchRecursive).first());
+            };
+            chooseCategory();
+            // A list the failing disk would not let be read again is closed: chosen again.
+            return Attempt{[&window, chooseCategory] {
+                               if (!window.Query_SP.isOpen())
+                                   chooseCategory();
+                               window.SpeedButton2->click();
+                           },
+                           [&program] {
+                               return program.scalar("select group_concat(ifnull(jp,'-'),'/') from "
+                                                     "(select jp from bm_sp order by bm)").toString();
+                           },
+                           QStringLiteral("BSHS/HSLF"), ui::Button::Yes};
         });
     }
 

@@ -292,4 +292,9 @@ QString Connection::lastMessage() const {
     return engineMessage(db_);
 }
 
+QString Connection::failureText(const Error& error) const {
+    const QString storage = storageFailureText(error, filePath_);
+    return storage.isEmpty() ? error.message() : storage;
+}
+
 } // namespace sql

@@ -43,6 +43,9 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
     QString filePath() const { return filePath_; }
+    // What the operator is told of a failure on this connection: a failure of the file
+    // (a full disk, a read-only folder) names it and says what to do; others their text.
+    QString failureText(const Error& error) const;
 
     // Runs a dialect statement that returns no rows; returns the number of rows changed.
     int execute(const QString& statement, const Params& params = {});

@@ -1,6 +1,7 @@
 #include "ui/DBNavigator.h"
 
 #include "dataset/Dataset.h"
+#include "sql/Connection.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -88,7 +89,8 @@ void DBNavigator::click(Button which) {
             break;
         }
     } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
+        const sql::Connection* connection = dataset_->connection();
+        ui::fail(this, connection ? connection->failureText(error) : error.message());
     }
     updateButtons();
 }

@@ -2,6 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/Error.h"
+#include "sql/Connection.h"
 #include "ui/Dialogs.h"
 
 namespace ui {
@@ -21,19 +22,35 @@ void EditableList::dropUnsaved() {
     list_.cancelUpdates();
 }
 
-bool saveWithMessages(QWidget* form, EditableList& list) {
+namespace {
+
+// A failure of the disk is told in its own words (the file and what to do); any other
+// refusal of the engine is taken for the duplicate code it nearly always is.
+QString saveFailureText(const EditableList& list, const sql::Error& error) {
+    const sql::Connection* connection = list.list().connection();
+    const QString storage = connection ? sql::storageFailureText(error, connection->filePath()) : QString();
+    return storage.isEmpty() ? kSaveFailedText : storage;
+}
+
+bool saveTellingFailures(QWidget* form, EditableList& list) {
     try {
         list.save();
+        return true;
     } catch (const RowRefused& refusal) {
         ui::warn(form, refusal.message());
-        return false;
     } catch (const dataset::Error& refusal) {
         ui::warn(form, refusal.message());  // the row's own fault (a text too long), not a duplicate
-        return false;
-    } catch (const sql::Error&) {
-        ui::warn(form, kSaveFailedText);
-        return false;
+    } catch (const sql::Error& error) {
+        ui::warn(form, saveFailureText(list, error));
     }
+    return false;
+}
+
+} // namespace
+
+bool saveWithMessages(QWidget* form, EditableList& list) {
+    if (!saveTellingFailures(form, list))
+        return false;
     ui::notify(form, QStringLiteral("保存成功！"));
     return true;
 }
@@ -51,19 +68,7 @@ bool runListCommand(QWidget* form, const std::function<void()>& command) {
 bool confirmClose(QWidget* form, EditableList& list) {
     if (!list.isMarked())
         return true;
-    const auto save = [&] {
-        try {
-            list.save();
-            return true;
-        } catch (const RowRefused& refusal) {
-            ui::warn(form, refusal.message());
-        } catch (const dataset::Error& refusal) {
-            ui::warn(form, refusal.message());
-        } catch (const sql::Error&) {
-            ui::warn(form, kSaveFailedText);
-        }
-        return false;
-    };
+    const auto save = [&] { return saveTellingFailures(form, list); };
     return askToSaveOnClose(form, save, [&list] { list.dropUnsaved(); });
 }
 

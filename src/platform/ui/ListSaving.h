@@ -50,7 +50,8 @@ private:
 };
 
 // The save button: saves and confirms with "保存成功！", or rolls back and shows the
-// duplicate-code box. True when saved.
+// duplicate-code box (a failing disk: what happened to the file and what to do). True
+// when saved.
 bool saveWithMessages(QWidget* form, EditableList& list);
 
 // Runs a command of a list window that writes the row being edited on its way (the
@@ -59,8 +60,8 @@ bool saveWithMessages(QWidget* form, EditableList& list);
 // message, as when the cursor leaves the row in the grid. True when the command ran.
 bool runListCommand(QWidget* form, const std::function<void()>& command);
 
-// The closing question, when the mark is set: Yes saves (a failed save shows the
-// duplicate-code box and keeps the window open with its edits), No drops the row
+// The closing question, when the mark is set: Yes saves (a failed save is told as by
+// the save button and keeps the window open with its edits), No drops the row
 // being edited, Cancel keeps the window open. True when the window may close.
 bool confirmClose(QWidget* form, EditableList& list);
 
