@@ -5,6 +5,7 @@
 #include "shell/InitialiseWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/PasswordWindow.h"
+#include "shell/UpgradeWindow.h"
 #include "sql/Connection.h"
 #include "support/FaultyStorage.h"
 #include "support/ProgramFixture.h"
@@ -24,7 +25,7 @@
 namespace {
 
 const QStringList kSuccessTexts = {"备份成功！", "成功恢复数据！", "帐套压缩修复成功！", "密码修改成功！",
-                                   "帐套初始化成功！"};
+                                   "帐套初始化成功！", "帐套升级成功！"};
 
 // The main window on a fresh account set holding two orders of two lines each.
 struct Program {
@@ -172,7 +173,34 @@ private slots:
                                 }});
     }
 
+    // The upgrade of a file of the older layout: each statement is done whole or not, and
+    // no order line loses its quantity while its column is dropped and added back.
+    void upgrade() {
+        Step step{[](Program& program, ScriptedDialogs&, const QString&) {
+                      shell::Tup window(program.fixture.dm());
+                      window.BitBtn3->click();
+                  },
+                  [](Program& program, const QString&) { verifyQuantitiesKept(program); }};
+        step.prepare = [](Program& program, const QString&) {
+            for (const char* column : {"TP", "KCSL", "JCSL"})
+                program.fixture.connection().executeNative(QStringLiteral("ALTER TABLE BM_SP DROP COLUMN %1").arg(column));
+            for (const char* column : {"KCSL", "ZZJ", "TS"})
+                program.fixture.connection().executeNative(QStringLiteral("ALTER TABLE XSD_MX DROP COLUMN %1").arg(column));
+        };
+        step.verifyDone = [](Program& program) {
+            verifyQuantitiesKept(program);
+            QCOMPARE(program.fixture.scalar("select count(KCSL) + count(JCSL) from BM_SP").toInt(), 0);  // no products
+            QCOMPARE(program.fixture.scalar("select count(TS) from XSD_MX").toInt(), 0);
+        };
+        verifyEveryStepMayFail(step);
+    }
+
 private:
+    static void verifyQuantitiesKept(Program& program) {
+        verifyOrdersKept(program);
+        QCOMPARE(program.fixture.scalar("select count(*) from XSD_MX where SL=1").toInt(), 4);
+    }
+
     // The account set as it is, saved before the restore, with one order less.
     static void saveWithOneOrderLess(Program& program, const QString& scratch) {
         sql::Connection& connection = program.fixture.connection();
