@@ -37,6 +37,23 @@ void put(QLineEdit* box, const QString& text, bool paste) {
         hostile::typeOver(box, text);
 }
 
+// The employee "009", whose login name and password are the text, logs in through the
+// login window with the password remembered, without a message.
+void logInAsEmployeeNamed(ProgramFixture& fixture, const QString& text, bool paste) {
+    fixture.addEmployee(QStringLiteral("009"), QStringLiteral("测试员"), text, text);
+    fixture.dm().OperatorCode.clear();
+    ScriptedDialogs dialogs;
+    shell::Tdl login(fixture.dm());
+    login.show();
+    login.CheckBox1->setChecked(true);
+    put(login.Edit1, text, paste);
+    put(login.Edit2, text, paste);
+    QTest::mouseClick(login.BitBtn4, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QCOMPARE(fixture.dm().OperatorCode, QStringLiteral("009"));
+}
+
 } // namespace
 
 class TestHostileLogin : public QObject {
@@ -76,20 +93,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, paste);
         ProgramFixture fixture;
-        fixture.addEmployee(QStringLiteral("009"), QStringLiteral("测试员"), text, text);
-        fixture.dm().OperatorCode.clear();
-        ScriptedDialogs dialogs;
-        {
-            shell::Tdl login(fixture.dm());
-            login.show();
-            login.CheckBox1->setChecked(true);
-            put(login.Edit1, text, paste);
-            put(login.Edit2, text, paste);
-            QTest::mouseClick(login.BitBtn4, Qt::LeftButton);
-            QCOMPARE(dialogs.texts(), QStringList());
-            QCOMPARE(login.result(), int(QDialog::Accepted));
-        }
-        QCOMPARE(fixture.dm().OperatorCode, QStringLiteral("009"));
+        logInAsEmployeeNamed(fixture, text, paste);
+        if (QTest::currentTestFailed())
+            return;
         const core::Settings fresh(fixture.programDir());  // as the next start reads Default.ini
         QCOMPARE(fresh.loginUser(), text);
         QCOMPARE(fresh.loginPassword(), text);
@@ -103,19 +109,9 @@ private Q_SLOTS:
     void nameWithALineBreakIsNotRemembered() {
         const QString text = QStringLiteral("a\n[xsd]\nport=/tmp/x");
         ProgramFixture fixture;
-        fixture.addEmployee(QStringLiteral("009"), QStringLiteral("测试员"), text, text);
-        fixture.dm().OperatorCode.clear();
-        ScriptedDialogs dialogs;
-        {
-            shell::Tdl login(fixture.dm());
-            login.show();
-            put(login.Edit1, text, true);
-            put(login.Edit2, text, true);
-            QTest::mouseClick(login.BitBtn4, Qt::LeftButton);
-            QCOMPARE(dialogs.texts(), QStringList());
-            QCOMPARE(login.result(), int(QDialog::Accepted));
-        }
-        QCOMPARE(fixture.dm().OperatorCode, QStringLiteral("009"));
+        logInAsEmployeeNamed(fixture, text, true);
+        if (QTest::currentTestFailed())
+            return;
         const core::Settings fresh(fixture.programDir());
         QCOMPARE(fresh.loginUser(), QStringLiteral("sa"));
         QCOMPARE(fresh.ticketPort(), QStringLiteral("LPT1"));
