@@ -21,10 +21,7 @@ struct NoticeText {
     Box box;
 };
 
-// A failure's text, and on the next line why it failed when that is known.
-QString withReason(const QString& failure, const QString& reason) {
-    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
-}
+using texts::withReason;
 
 NoticeText textOf(const OrderNotice& notice) {
     using M = OrderMessage;

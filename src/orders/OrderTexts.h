@@ -5,6 +5,11 @@
 // The fixed texts of the order commands: messages and the four stock statements.
 namespace orders::texts {
 
+// A failure's text, and on the next line why it failed when that is known.
+inline QString withReason(const QString& failure, const QString& reason) {
+    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
+}
+
 // Messages.
 inline const QString kStockTooLow = QStringLiteral("当前行库存数量低于出租数量！");
 inline const QString kSaveFailed = QStringLiteral("保存失败！");

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "dataset/DatasetModel.h"
+#include "orders/OrderTexts.h"
 #include "report/Designer.h"
 #include "report/PrintError.h"
 #include "sql/Dialect.h"
@@ -25,8 +26,6 @@ namespace orders {
 
 namespace {
 
-const QString kSaved = QStringLiteral("保存成功！");
-const QString kSaveFailed = QStringLiteral("保存失败！");
 const QString kTemplateFilter = QStringLiteral("*.frf|*.frf");
 
 } // namespace
@@ -123,7 +122,7 @@ void TGG_DJ::SpeedButton1Click() {
 void TGG_DJ::SpeedButton4Click() {
     DBGridEh1->finishEditing();
     if (trySave())
-        ui::inform(this, kSaved);
+        ui::inform(this, texts::kSaved);
 }
 
 // A failed save is told with its reason (a full disk, a read-only folder); the edits stay
@@ -133,8 +132,8 @@ bool TGG_DJ::trySave() {
         save();
         return true;
     } catch (const sql::Error& error) {
-        const QString reason = sql::storageFailureText(error, dm_.ADOConnection1.filePath());
-        ui::inform(this, reason.isEmpty() ? kSaveFailed : kSaveFailed + QLatin1Char('\n') + reason);
+        ui::inform(this, texts::withReason(texts::kSaveFailed,
+                                           sql::storageFailureText(error, dm_.ADOConnection1.filePath())));
         return false;
     }
 }
@@ -156,14 +155,13 @@ bool TGG_DJ::FormCloseQuery() {
     DBGridEh1->finishEditing();
     if (!dm_.UnsavedChanges)
         return true;
-    // Yes whose save fails keeps the window open with its edits, as Cancel would.
-    const auto saveOrStay = [this] { return trySave(); };
     const auto discard = [this] {
         ADOQuery1.cancel();
         ADOQuery1.cancelUpdates();
         dm_.UnsavedChanges = false;  // the edits are gone with the window
     };
-    return ui::askToSaveOnClose(this, saveOrStay, discard);
+    // Yes whose save fails keeps the window open with its edits, as Cancel would.
+    return ui::askToSaveOnClose(this, [this] { return trySave(); }, discard);
 }
 
 void TGG_DJ::DBGridEh1Columns2EditButtonClick() {

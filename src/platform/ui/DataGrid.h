@@ -18,8 +18,9 @@ namespace ui {
 // current row is the dataset's current row, Enter moves to the next cell (the next
 // row's first cell after the last), and a row the data layer refuses to write is
 // reported with the data layer's own text and stays in edit; so is a cell value it
-// refuses, whose editor stays open holding what was typed, for correcting. Typing into a cell starts
-// its editor with the first key, which the editor keeps, also right after a click.
+// refuses, whose editor stays open holding what was typed, for correcting. Typing into
+// a cell starts its editor with the first key, which the editor keeps, also right after
+// a click.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
