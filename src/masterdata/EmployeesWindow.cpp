@@ -1,5 +1,7 @@
 #include "masterdata/EmployeesWindow.h"
 
+#include "core/EmployeeCode.h"
+
 namespace masterdata {
 
 TBM_YG::TBM_YG(core::TDM_CS& dm, QWidget* parent)
@@ -18,6 +20,8 @@ TBM_YG::TBM_YG(core::TDM_CS& dm, QWidget* parent)
                  {"SRBZ", "生日备注"},
                  {"BZ", "备注"}}},
                parent),
-      Query_YG(query_) {}
+      Query_YG(query_) {
+    query_.events().beforePost = &core::checkEmployeeRow;
+}
 
 } // namespace masterdata

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EmployeeCode.h"
+
 #include <QDate>
 #include <QString>
 
@@ -13,7 +15,7 @@ namespace orders {
 // a five-digit running number that starts at "00001" for every employee and day.
 // With a three-character code it is 16 characters, the width of XSD_ZB.ID.
 inline constexpr int kRunningNumberDigits = 5;
-inline constexpr int kMaxEmployeeCodeLength = 3;
+using core::kMaxEmployeeCodeLength;
 // The last number when there is none: smaller than any prefix.
 inline const QString kNoLastNumber = QStringLiteral("19990101");
 

@@ -36,6 +36,8 @@ private slots:
     void enterInTheGridMovesToTheNextCell();
     void employeesKeepTheirPasswordAndMayShareALogin();
     void categoryWithProductsCanBeDeleted();
+    void employeeCodeMustNumberOrders_data();
+    void employeeCodeMustNumberOrders();
 
 private:
     ListForm& openWindow(const QString& which);
@@ -293,6 +295,46 @@ void TestListWindows::categoryWithProductsCanBeDeleted() {
     clickNavigator("nbDelete");
     QCOMPARE(fixture_->scalar("select count(*) from BM_SPLB where BM='01'").toInt(), 0);
     QCOMPARE(fixture_->scalar("select LB from BM_SP where BM='P1'").toString(), QString("01"));
+}
+
+// The employee code goes into the number of every order the employee writes: a code
+// that cannot is refused when the row is saved, new or edited, and nothing is stored.
+void TestListWindows::employeeCodeMustNumberOrders_data() {
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("stored");
+    for (const bool added : {true, false}) {
+        const char* how = added ? "new" : "edited";
+        QTest::addRow("%s, four letters", how) << added << "ABCD" << false;
+        QTest::addRow("%s, empty", how) << added << "" << false;
+        QTest::addRow("%s, three characters", how) << added << "A01" << true;
+        QTest::addRow("%s, one Chinese character", how) << added << "王" << true;
+    }
+}
+
+void TestListWindows::employeeCodeMustNumberOrders() {
+    QFETCH(bool, newRow);
+    QFETCH(QString, code);
+    QFETCH(bool, stored);
+    openWindow("YG");
+    if (newRow) {
+        clickNavigator("nbInsert");
+        setCell(query_->row(), "MC", "赵六");
+    } else {
+        QVERIFY(query_->locate("BM", "003"));
+    }
+    setCell(query_->row(), "BM", code);
+    window_->SpeedButton1->click();
+    const int withCode = fixture_->scalar(QStringLiteral("select count(*) from BM_YG where BM='%1'").arg(code)).toInt();
+    if (stored) {
+        QCOMPARE(dialogs_->lastText(), QString("保存成功！"));
+        QCOMPARE(withCode, 1);
+        return;
+    }
+    QVERIFY2(dialogs_->lastText().contains("员工编码必须是一到三个字符"), qPrintable(dialogs_->lastText()));
+    QCOMPARE(withCode, 0);
+    QCOMPARE(fixture_->scalar("select count(*) from BM_YG").toInt(), 3);
+    QCOMPARE(fixture_->scalar("select count(*) from BM_YG where BM='003'").toInt(), 1);
 }
 
 QTEST_MAIN(TestListWindows)
