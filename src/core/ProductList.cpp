@@ -36,9 +36,14 @@ bool placeNewProduct(dataset::Dataset& products, const QString& category) {
     return true;
 }
 
-bool requireProductCode(dataset::Dataset& products) {
+bool checkProductRow(dataset::Dataset& products) {
     if (products.field(QStringLiteral("BM")).asString().trimmed().isEmpty())
         throw ui::RowRefused(QStringLiteral("商品编码不能为空，请输入商品编码，或按 Esc 放弃新增的商品！"));
+    for (const char* count : {"KCSL", "JCSL"}) {
+        dataset::Field field = products.field(QLatin1String(count));
+        if (field.isNull())
+            field.setValue(text::Decimal());
+    }
     return true;
 }
 

@@ -28,8 +28,9 @@ bool placeNewProduct(dataset::Dataset& products, const QString& category);
 QString productListStatement(const QString& category);
 
 // Refuses to write a product row without a code (throws ui::RowRefused): it could be
-// neither found nor picked. Set as the beforePost event of a product list.
-bool requireProductCode(dataset::Dataset& products);
+// neither found nor picked. A stock count left empty is written as 0, as a new row's
+// is, so that the product can be rented. Set as the beforePost event of a product list.
+bool checkProductRow(dataset::Dataset& products);
 
 // Declares the columns of BM_SP in grid order with their captions and formats; TP
 // stays hidden (the grid of the products window hides TXM as well, which export and

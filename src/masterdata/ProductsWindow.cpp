@@ -8,6 +8,7 @@
 #include "masterdata/Pinyin.h"
 #include "masterdata/ProgressWindow.h"
 #include "sql/Connection.h"
+#include "ui/Activation.h"
 #include "ui/BusyCursor.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
@@ -45,7 +46,7 @@ TFormSP::TFormSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), 
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
-    events.beforePost = &core::requireProductCode;
+    events.beforePost = &core::checkProductRow;
     events.beforeDelete = [this](dataset::Dataset& products) { return Query_SPBeforeDelete(products); };
     events.afterDelete = [this](dataset::Dataset&) { list_.mark(); };
     events.fieldChanged = [this](dataset::Field) { list_.mark(); };
@@ -143,6 +144,38 @@ void TFormSP::buildControls() {
     connect(TV_LB, &core::CategoryTree::categoryChosen, this, &TFormSP::loadCategory);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, &TFormSP::DBGridEh1CellClick);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFormSP::DBGridEh1DblClick);
+    // The count of the category's rows as loaded follows the rows added and deleted.
+    connect(&Query_SP, &dataset::Dataset::rowInserted, this, [this] { countRows(1); });
+    connect(&Query_SP, &dataset::Dataset::rowRemoved, this, [this] { countRows(-1); });
+    new ui::ActivationWatch(this, [this] { showStoredCounts(); });
+}
+
+void TFormSP::showRowCount() {
+    Edit2->setText(QString::number(Query_SP.recordCount()));
+}
+
+void TFormSP::countRows(int change) {
+    Edit2->setText(QString::number(Edit2->text().toInt() + change));
+}
+
+// Orders move stock while the window stands open: coming back to it shows the stored
+// counts, unless a row is being edited, whose typing would be lost.
+void TFormSP::showStoredCounts() {
+    if (Query_SP.isOpen() && Query_SP.state() == dataset::Dataset::State::Browse)
+        readAgainAtTheSameRow();
+}
+
+void TFormSP::readAgainAtTheSameRow() {
+    const int position = Query_SP.recordNo();
+    try {
+        Query_SP.refresh();
+    } catch (const sql::Error& error) {
+        ui::fail(this, error.message());
+        return;
+    }
+    showRowCount();
+    if (position > 0 && !Query_SP.isEmpty())
+        Query_SP.moveTo(std::min(position, Query_SP.recordCount()) - 1);
 }
 
 void TFormSP::buildCategoryTree() {
@@ -151,7 +184,7 @@ void TFormSP::buildCategoryTree() {
 
 void TFormSP::loadCategory() {
     TV_LB->listChosenCategory(&core::productListStatement);
-    Edit2->setText(QString::number(Query_SP.recordCount()));
+    showRowCount();
 }
 
 void TFormSP::Edit1Change(const QString& text) {
@@ -244,17 +277,8 @@ void TFormSP::DBGridEh1DblClick(const QModelIndex& index) {
 // After the picture window stored a path: read the list again and come back to the
 // same row position.
 void TFormSP::pictureStored(const QString& caller) {
-    if (caller != kPictureCallerProducts || !Query_SP.isOpen())
-        return;
-    const int position = Query_SP.recordNo();
-    try {
-        Query_SP.refresh();
-    } catch (const sql::Error& error) {
-        ui::fail(this, error.message());
-        return;
-    }
-    if (position > 0 && !Query_SP.isEmpty())
-        Query_SP.moveTo(std::min(position, Query_SP.recordCount()) - 1);
+    if (caller == kPictureCallerProducts && Query_SP.isOpen())
+        readAgainAtTheSameRow();
 }
 
 void TFormSP::showEvent(QShowEvent* event) {

@@ -78,6 +78,10 @@ private:
     void buildControls();
     void buildCategoryTree();
     void loadCategory();
+    void showRowCount();
+    void countRows(int change);
+    void showStoredCounts();
+    void readAgainAtTheSameRow();
     void Query_SPAfterInsert(dataset::Dataset& products);
     bool Query_SPBeforeDelete(dataset::Dataset& products);
     void pictureStored(const QString& caller);

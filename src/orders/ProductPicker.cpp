@@ -65,7 +65,7 @@ TXZSP::TXZSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), d
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
-    events.beforePost = &core::requireProductCode;
+    events.beforePost = &core::checkProductRow;
     events.beforeEdit = [this](dataset::Dataset&) {
         list_.mark();
         return true;
