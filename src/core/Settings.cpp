@@ -50,6 +50,11 @@ void Settings::recordLogin(const QString& user, const QString& password, bool re
     setText(kLogin, QStringLiteral("cs"), QString::number(count + 1));
 }
 
+void Settings::passwordChanged(const QString& user, const QString& newPassword) {
+    if (loginUser().compare(user, Qt::CaseInsensitive) == 0 && ini::IniFile::canHold(newPassword))
+        setText(kLogin, QStringLiteral("mm"), newPassword);
+}
+
 bool Settings::printWithoutPreview() const { return flag(kOrder, QStringLiteral("yl"), true); }
 bool Settings::printAfterPayment() const { return flag(kOrder, QStringLiteral("skdy"), true); }
 bool Settings::useTicketFormat() const { return flag(kOrder, QStringLiteral("gdxp"), true); }

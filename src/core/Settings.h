@@ -18,6 +18,9 @@ public:
     int loginCount() const;           // [dl] cs, default 0
     // What every successful login writes.
     void recordLogin(const QString& user, const QString& password, bool remember);
+    // After the password of the login user changed: the remembered one follows, so the
+    // next start logs in. Another user's remembered login stays.
+    void passwordChanged(const QString& user, const QString& newPassword);
 
     bool printWithoutPreview() const;      // [xsd] yl, default "T"
     bool printAfterPayment() const;        // [xsd] skdy, default "T"

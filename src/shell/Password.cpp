@@ -19,6 +19,9 @@ PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& o
         return {false, QStringLiteral("新密码与验证密码不一致！")};
     dataModule.ADOConnection1.execute(QStringLiteral("update BM_YG set MM=") + sql::quoted(newPassword)
                                       + QStringLiteral(" where BM=") + sql::quoted(dataModule.OperatorCode));
+    const QVariant login = dataModule.ADOConnection1.scalar(QStringLiteral("select DLMC from BM_YG where BM=:bm"),
+                                                            {{QStringLiteral("bm"), dataModule.OperatorCode}});
+    dataModule.settings().passwordChanged(login.toString(), newPassword);
     return {true, QStringLiteral("密码修改成功！")};
 }
 

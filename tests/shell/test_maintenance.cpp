@@ -277,8 +277,30 @@ private Q_SLOTS:
         QCOMPARE(dialogs.texts(), QStringList({message}));
         QCOMPARE(dialogs.messages().first().caption, QStringLiteral("提示："));
         QCOMPARE(fixture.scalar("select MM from BM_YG where BM='001'").toString(), stored);
-        QCOMPARE(fixture.dm().settings().loginPassword(), QStringLiteral("592"));  // the remembered one stays
+        // The remembered password follows the change: the next start logs in with it.
+        core::Settings& settings = fixture.dm().settings();
+        QCOMPARE(settings.loginPassword(), stored);
+        core::TDM_CS nextStart(fixture.programDir());
+        shell::LoginCheck check(nextStart);
+        QCOMPARE(check.openAccountSet(), QString());
+        QCOMPARE(check.attempt(settings.loginUser(), settings.loginPassword(), true).outcome,
+                 shell::LoginCheck::Outcome::Accepted);
         QCOMPARE(window.LabeledEdit_NEW->text(), newPassword);                   // fields keep their contents
+    }
+
+    // Another login remembered on this counter keeps its password.
+    void passwordChangeLeavesAnotherRememberedLogin() {
+        ProgramFixture fixture;
+        fixture.dm().settings().recordLogin("wang", "secret", true);
+        ScriptedDialogs dialogs;
+        shell::Tggmm window(fixture.dm());
+        window.LabeledEdit_OLD->setText("592");
+        window.LabeledEdit_NEW->setText("new");
+        window.LabeledEdit_V->setText("new");
+        window.BitBtn1->click();
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("密码修改成功！")});
+        QCOMPARE(fixture.dm().settings().loginUser(), QStringLiteral("wang"));
+        QCOMPARE(fixture.dm().settings().loginPassword(), QStringLiteral("secret"));
     }
 
     void passwordWindowFields() {
