@@ -1,5 +1,6 @@
 #include "orders/OrderArithmetic.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -46,6 +47,19 @@ std::optional<text::Decimal> discountFactor(const QString& choice) {
 
 bool isDiscountChoice(const QString& choice) {
     return choice == QString::fromUtf8(kNoDiscount) || discountFactor(choice).has_value();
+}
+
+Settlement settle(const OrderMoney& money) {
+    Settlement settlement;
+    settlement.received = money.reservation + money.rental + money.settlement;
+    if (!money.returned) {
+        settlement.unpaid = money.receivable - settlement.received;
+        return settlement;
+    }
+    const text::Decimal owed = money.rent - settlement.received;
+    settlement.unpaid = std::max(owed, text::Decimal());
+    settlement.keptDeposit = std::max(-owed, text::Decimal());
+    return settlement;
 }
 
 } // namespace orders

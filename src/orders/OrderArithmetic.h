@@ -25,4 +25,27 @@ inline constexpr const char* kNoDiscount = "不打折";
 std::optional<text::Decimal> discountFactor(const QString& choice);
 bool isDiscountChoice(const QString& choice);
 
+// The money of an order's stages, as its header holds it.
+struct OrderMoney {
+    text::Decimal deposit;        // YSYJ
+    text::Decimal rent;           // YSZJ
+    text::Decimal receivable;     // YS: deposit and rent
+    text::Decimal reservation;    // YYSK
+    text::Decimal rental;         // SS
+    text::Decimal settlement;     // QXSK, negative when deposit went back
+    bool returned = false;        // QX confirmed
+};
+
+// Received (SSJE) and unpaid (WFJE) of an order. Before the return the customer owes
+// the deposit and the rent: unpaid is the receivable less what was received. Once the
+// return is confirmed the deposit is no longer owed: the customer owes the rent, and
+// what was received beyond the rent is deposit the shop kept (damage, a late fee),
+// never a debt, so unpaid does not go below 0.
+struct Settlement {
+    text::Decimal received;
+    text::Decimal unpaid;
+    text::Decimal keptDeposit;  // 0 before the return
+};
+Settlement settle(const OrderMoney& money);
+
 } // namespace orders

@@ -38,6 +38,7 @@ NoticeText textOf(const OrderNotice& notice) {
     case M::EnterCustomer: return {texts::kEnterCustomer, Box::Information};
     case M::ChooseProducts: return {texts::kChooseProducts, Box::Information};
     case M::PaymentNotANumber: return {texts::kPaymentNotANumber.arg(notice.detail), Box::Information};
+    case M::PaymentTooPrecise: return {texts::kPaymentTooPrecise.arg(notice.detail), Box::Information};
     case M::Printed: return {texts::kPrinted, Box::Titled};
     case M::CannotDelete: return {texts::kCannotDelete, Box::Titled};
     case M::Deleted: return {texts::kDeleted, Box::Plain};

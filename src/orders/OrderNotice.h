@@ -25,6 +25,7 @@ enum class OrderMessage {
     EnterCustomer,
     ChooseProducts,
     PaymentNotANumber,  // detail: the payment as typed
+    PaymentTooPrecise,  // detail: the payment as typed
     Printed,
     CannotDelete,
     Deleted,

@@ -38,11 +38,12 @@ inline const QString kQuickSelectionFailed = QStringLiteral("您输入的编码�
 
 // Messages of refusals the order logic adds.
 inline const QString kPaymentNotANumber = QStringLiteral("收款金额“%1”不是有效的数字，请重新输入！");
+inline const QString kPaymentTooPrecise = QStringLiteral("收款金额“%1”超过两位小数，金额只精确到分，请重新输入！");
 inline const QString kLoginWithoutEmployee = QStringLiteral("员工资料中没有登录名称为“%1”的员工，不能生成单号！");
 inline const QString kEmployeeCodeLength = QStringLiteral("员工编码“%1”不是一到三个字符，不能生成单号！");
 inline const QString kNumbersUsedUp = QStringLiteral("今天的单号已经用完，不能再生成单号！");
 inline const QString kLinesLocked = QStringLiteral("当前单据已出租或已归还，不能增加或删除商品！");
-inline const QString kQuantityInvalid = QStringLiteral("当前行的租赁数量为空或小于零，请输入正确的数量！");
+inline const QString kQuantityInvalid = QStringLiteral("当前行的租赁数量为空或不大于零，请输入大于零的数量！");
 inline const QString kDatesMissing = QStringLiteral("请先输入租借日期和归还日期！");
 
 // The stock statements; each is followed by the order number as a text literal. A

@@ -53,6 +53,13 @@ constexpr int kRemarkWidth = 50;
 // A date box shows its lowest date as an empty box: the column is null.
 const QDate kNoDate(1900, 1, 1);
 
+// The box's text once the typed text replaced its selection at the cursor.
+QString textAfterTyping(const QLineEdit& box, const QString& typed) {
+    QString text = box.text();
+    const int start = box.hasSelectedText() ? box.selectionStart() : box.cursorPosition();
+    return text.replace(start, box.selectedText().size(), typed);
+}
+
 // The first `width` characters (code points) of a text, as a text(n) column counts
 // them; a width of 0 or less keeps the whole text.
 QString leftCharacters(const QString& text, int width) {
@@ -418,6 +425,10 @@ QWidget* Txsd::buildMoney() {
         received->addWidget(box);
         received->addSpacing(8);
     }
+    Label_kept = new QLabel(area);
+    Label_kept->setObjectName(QStringLiteral("Label_kept"));
+    Label_kept->hide();
+    received->addWidget(Label_kept);
     received->addStretch(1);
     grid->addLayout(received, 1, 0, 1, 2);
 
@@ -634,6 +645,16 @@ void Txsd::showHeader() {
             break;
         }
     }
+    showKeptDeposit();
+}
+
+// After the return, what was received beyond the rent is deposit the shop kept, not
+// money the customer is owed or owes.
+void Txsd::showKeptDeposit() {
+    const text::Decimal kept = order_.settlement().keptDeposit;
+    const bool shown = kept > text::Decimal();
+    Label_kept->setText(shown ? QStringLiteral("扣留押金：%1 元").arg(kept.format(kMoneyFormat)) : QString());
+    Label_kept->setVisible(shown);
 }
 
 void Txsd::writeHeader(const QString& column, const QVariant& value) {
@@ -740,6 +761,13 @@ void Txsd::limitTextsToColumns() {
 OrderForm Txsd::form() const {
     const dataset::Dataset& lines = order_.Query_MX;
     return {Edit_id->text(), JBR->currentText(), KHMC->text(), lines.isOpen() ? lines.recordCount() : 0};
+}
+
+// The open order's form while the number box may already hold the number moved to.
+OrderForm Txsd::leavingForm() const {
+    OrderForm leaving = form();
+    leaving.orderNumber = order_.orderNumber();
+    return leaving;
 }
 
 // A command takes what the operator typed into a cell as typed.
@@ -931,7 +959,8 @@ void Txsd::appendPickedLine(const QString& code) {
 }
 
 void Txsd::BitBtn1Click() {
-    if (!order_.isOpen())
+    // An Enter in the empty box (a scanner's second Enter, a slip) adds nothing.
+    if (!order_.isOpen() || TXMXZ->text().trimmed().isEmpty())
         return;
     if (linesLocked(order_.stageControls())) {
         showOrderNotice(this, {OrderMessage::LinesLocked, {}});
@@ -1057,7 +1086,8 @@ bool Txsd::FormKeyPress(QWidget* target, QKeyEvent* event) {
 bool Txsd::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !Edit1KeyPress(text.at(0)))
+        if (!text.isEmpty() && text.at(0).isPrint()
+            && (!Edit1KeyPress(text.at(0)) || text::Decimal::hasMoreThanTwoPlaces(textAfterTyping(*Edit1, text))))
             return true;  // dropped
     }
     return QWidget::eventFilter(watched, event);
@@ -1078,7 +1108,7 @@ bool Txsd::askToSaveOrder() {
         if (!order_.isOpen())
             return true;
         // The number box may already hold the number being moved to.
-        const StoreOutcome outcome = order_.StoreOnClose(order_.orderNumber());
+        const StoreOutcome outcome = order_.StoreOnClose(leavingForm());
         showStage();
         return outcome == StoreOutcome::Stored;
     };

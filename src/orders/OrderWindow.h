@@ -107,6 +107,7 @@ public:
     QLineEdit* DB_SSJE;
     QLineEdit* DB_WFJE;
     QLineEdit* Edit1;  // payment
+    QLabel* Label_kept;  // after 未付: the deposit kept at the return
     QLabel* Label_refund;
     QLabel* Label_overdue;  // "逾期 n 天" and the rent of those days, while rented past the return
     QPushButton* BitBtn_YY;
@@ -175,12 +176,14 @@ private:
     void showHeader();
     void showStage();
     void showOverdue();
+    void showKeptDeposit();
     void availabilityChanged();
     void showAvailability();
     QVariant availabilityCell(int row, int role) const;
     void writeHeader(const QString& column, const QVariant& value);
     void limitTextsToColumns();
     OrderForm form() const;
+    OrderForm leavingForm() const;
     void finishGridEdit();
     void runStage(const std::function<StageOutcome()>& command);
     bool printDocument();

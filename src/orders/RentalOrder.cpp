@@ -46,7 +46,7 @@ std::optional<QString> RentalOrder::NewOrderNumber() {
             return std::nullopt;
         }
         const QString code = employee.value(employee.indexOf(QStringLiteral("BM"))).toString();
-        if (code.isEmpty() || code.size() > kMaxEmployeeCodeLength) {
+        if (!core::isOrderNumberingCode(code)) {
             tell(OrderMessage::EmployeeCodeLength, code);
             return std::nullopt;
         }
@@ -100,6 +100,10 @@ void RentalOrder::beginFreshHeader() {
     Query_ZB.field(QStringLiteral("ZJRQ")).setValue(today);
     Query_ZB.field(QStringLiteral("GHRQ")).setValue(today.addDays(1));
     Query_ZB.field(QStringLiteral("SH")).setValue(QStringLiteral("F"));
+    // A new order owes nothing yet, and shows it.
+    for (const char* sum : {"YSYJ", "YSZJ", "YS"})
+        Query_ZB.field(QLatin1String(sum)).setValue(text::Decimal());
+    settleMoney();
 }
 
 // --- saving
@@ -119,6 +123,7 @@ bool RentalOrder::save(const QString& number, const QString& handler, std::optio
         Query_ZB.edit();
         Query_ZB.field(QStringLiteral("ID")).setValue(number);
         Query_ZB.field(QStringLiteral("JBR")).setValue(handler);
+        settleMoney();
         Query_ZB.post();
     } catch (const sql::Error& error) {
         tell(OrderMessage::SaveFailed, storageFailureText(error));
@@ -163,14 +168,14 @@ void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
     RefreshStageButtons(number);
 }
 
-// A quantity left empty or below zero would move stock the wrong way, or empty the
-// product's counters: the line is refused before anything is stored, and the cursor
-// stays on it.
+// A quantity left empty, 0 or below zero would lend nothing out while charging the
+// line's deposit, move stock the wrong way, or empty the product's counters: the line is
+// refused before anything is stored, and the cursor stays on it.
 bool RentalOrder::quantitiesValid() {
     dataset::ControlsDisabled quiet(Query_MX);
     for (Query_MX.first(); !Query_MX.eof(); Query_MX.next()) {
         const dataset::Field quantity = Query_MX.field(QStringLiteral("SL"));
-        if (quantity.isNull() || quantity.asDecimal() < text::Decimal()) {
+        if (quantity.isNull() || quantity.asDecimal() <= text::Decimal()) {
             tell(OrderMessage::QuantityInvalid);
             return false;
         }
@@ -190,6 +195,15 @@ bool RentalOrder::linesWithinStock() {
 }
 
 bool RentalOrder::SaveCommand(const OrderForm& form) {
+    if (!hasNameAndLines(form))
+        return false;
+    if (!bc(form.orderNumber, form.handler))
+        return false;
+    tell(OrderMessage::Saved);
+    return true;
+}
+
+bool RentalOrder::hasNameAndLines(const OrderForm& form) const {
     if (form.customerName.isEmpty()) {
         tell(OrderMessage::EnterCustomerName);
         return false;
@@ -198,9 +212,6 @@ bool RentalOrder::SaveCommand(const OrderForm& form) {
         tell(OrderMessage::ChooseProducts);
         return false;
     }
-    if (!bc(form.orderNumber, form.handler))
-        return false;
-    tell(OrderMessage::Saved);
     return true;
 }
 
@@ -220,21 +231,17 @@ bool RentalOrder::hasUnsavedEdits() const {
     return Query_MX.hasPendingUpdates() || lineInEdit || headerChanged || (newHeader && typedCustomer);
 }
 
-StoreOutcome RentalOrder::StoreOnClose(const QString& number) {
+StoreOutcome RentalOrder::StoreOnClose(const OrderForm& form) {
     if (!isOpen())
         return StoreOutcome::Failed;
-    bool movingStock = false;
-    try {
-        if (!quantitiesValid())
-            return StoreOutcome::Refused;
-        Query_ZB.edit();
-        Query_ZB.field(QStringLiteral("ID")).setValue(number);
-        writeOrder(number, movingStock);
-    } catch (const sql::Error& error) {
-        tell(OrderMessage::SaveFailed, storageFailureText(error));
-        return StoreOutcome::Failed;
+    // The answer Yes stores only what the save button would store.
+    if (!hasNameAndLines(form) || !quantitiesValid())
+        return StoreOutcome::Refused;
+    if (!linesWithinStock()) {
+        tell(OrderMessage::StockTooLow);
+        return StoreOutcome::Refused;
     }
-    return StoreOutcome::Stored;
+    return bc(form.orderNumber, form.handler) ? StoreOutcome::Stored : StoreOutcome::Failed;
 }
 
 bool RentalOrder::PrintCommand(const OrderForm& form, const std::function<bool()>& printDocument) {

@@ -2,6 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "orders/Availability.h"
+#include "orders/OrderArithmetic.h"
 #include "orders/OrderNotice.h"
 #include "orders/StageState.h"
 #include "text/Decimal.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace sql {
 class Connection;
@@ -103,10 +105,10 @@ public:
     bool bc(const QString& number, const QString& handler);
     // The save button: customer name and lines required, then bc and "保存成功！".
     bool SaveCommand(const OrderForm& form);
-    // The save of the closing question: header and lines in one transaction, without
-    // the stock check; a line quantity that cannot be stored is refused with its message,
-    // a failed write told with its reason.
-    StoreOutcome StoreOnClose(const QString& number);
+    // The save of the closing question: the checks of the save button (customer name,
+    // lines, quantities, stock), each refusal told with its message, then bc; a failed
+    // write told with its reason.
+    StoreOutcome StoreOnClose(const OrderForm& form);
     // What closing would lose: the program-wide mark, or a new order that is not stored
     // yet but already has a customer name or lines (adding records does not set the mark).
     bool hasUnsavedWork() const;
@@ -128,8 +130,9 @@ public:
     bool isCommandEnabled(StageCommand command) const { return enabled_[static_cast<int>(command)]; }
 
     // The six stage commands. Each does nothing while its command is off. A stage's
-    // payment, flag, date and stock movement are stored in one transaction; after a
-    // failure nothing of them is stored and the order in memory keeps them unsaved.
+    // payment, flag, date and stock movement are stored in one transaction. A command
+    // that stops (a refusal, a failed print, a failed write) stores nothing of them and
+    // leaves the header in memory as the command found it; the payment box keeps its text.
     // printFirst, when given, prints the order before the rental is confirmed; when it
     // returns false (the print failed and told the operator) the rental is not confirmed.
     StageOutcome ConfirmReservation(const OrderForm& form, const QString& payment);
@@ -139,6 +142,9 @@ public:
     StageOutcome CancelReservation(const OrderForm& form);
     StageOutcome CancelRental(const OrderForm& form);
     StageOutcome CancelReturn(const OrderForm& form);
+
+    // Received, unpaid and the deposit kept of the open order, as held in memory.
+    Settlement settlement() const;
 
     // Whether the open order is rented out and past its return date today.
     OverdueHint overdue() const;
@@ -188,11 +194,15 @@ private:
     std::optional<text::Decimal> saveAndReadPayment(const OrderForm& form, const QString& payment,
                                                     StageOutcome& outcome);
     bool hasCustomerAndLines(const OrderForm& form) const;
+    bool hasNameAndLines(const OrderForm& form) const;
     void takePayment(const QString& column, text::Decimal amount);
     text::Decimal takePaymentBack(const QString& column);
     void setFlag(const QString& flagColumn, const QString& flag);
     void stampToday(const QString& dateColumn);
     void storeStage(const OrderForm& form, OrderMessage failure, OrderMessage success, StageOutcome& outcome);
+    void rememberStageStart();
+    void restoreStageStart();
+    void settleMoney();
 
     // lines
     void installEvents();
@@ -212,6 +222,13 @@ private:
     QString number_;
     StageControls controls_ = noOrderControls();
     std::array<bool, kStageCommandCount> enabled_{};
+    // The header as a stage command found it, kept until the command ends.
+    struct StageStart {
+        std::vector<QVariant> values;
+        bool asStored = false;  // nothing but the stage changed the header since it was stored
+        bool unsavedChanges = false;
+    };
+    std::optional<StageStart> stageStart_;
     bool printingForRentalConfirm_ = false;
     bool adoptingProductCode_ = false;
 };

@@ -109,6 +109,34 @@ void RentalOrder::addUpOrder() {
     Query_ZB.field(QStringLiteral("YSYJ")).setValue(deposits);
     Query_ZB.field(QStringLiteral("YSZJ")).setValue(rents);
     Query_ZB.field(QStringLiteral("YS")).setValue(deposits + rents);
+    settleMoney();
+}
+
+Settlement RentalOrder::settlement() const {
+    if (!isOpen())
+        return {};
+    const dataset::Record header = Query_ZB.currentRecord();
+    OrderMoney money;
+    money.deposit = header.decimal(QStringLiteral("YSYJ"));
+    money.rent = header.decimal(QStringLiteral("YSZJ"));
+    money.receivable = header.decimal(QStringLiteral("YS"));
+    money.reservation = header.decimal(QStringLiteral("YYSK"));
+    money.rental = header.decimal(QStringLiteral("SS"));
+    money.settlement = header.decimal(QStringLiteral("QXSK"));
+    money.returned = header.text(QStringLiteral("QX")) == QLatin1String("T");
+    return settle(money);
+}
+
+// Received and unpaid follow every change of the sums, the payments and the return flag,
+// so every stored order carries both.
+void RentalOrder::settleMoney() {
+    const Settlement now = settlement();
+    Query_ZB.edit();
+    for (const auto& [column, amount] : {std::pair{"SSJE", now.received}, std::pair{"WFJE", now.unpaid}}) {
+        dataset::Field field = Query_ZB.field(QLatin1String(column));
+        if (field.isNull() || field.asDecimal() != amount)
+            field.setValue(amount);
+    }
 }
 
 std::optional<text::Decimal> RentalOrder::orderDays() {

@@ -99,12 +99,56 @@ StageOutcome RentalOrder::runStage(StageCommand command, OrderMessage failure,
     StageOutcome outcome;
     if (!isOpen() || !isCommandEnabled(command))
         return outcome;
+    stageStart_.reset();
     try {
         steps(outcome);
     } catch (const sql::Error& error) {
         tell(failure, storageFailureText(error));
     }
+    if (!outcome.done && stageStart_) {
+        // A stage that did not complete leaves no trace: the header shows what it held
+        // before the stage began, and the payment stays typed for the next try.
+        restoreStageStart();
+        outcome.paymentText.reset();
+    }
+    stageStart_.reset();
     return outcome;
+}
+
+// Called before the first change a stage makes to the header.
+void RentalOrder::rememberStageStart() {
+    if (stageStart_)
+        return;
+    StageStart start;
+    const bool editedRow = Query_ZB.state() != dataset::Dataset::State::Browse && Query_ZB.isModified();
+    start.asStored = !editedRow && !Query_ZB.hasPendingUpdates();
+    const dataset::Record header = Query_ZB.currentRecord();
+    for (int column = 0; column < Query_ZB.columnCount(); ++column)
+        start.values.push_back(header.value(column));
+    start.unsavedChanges = session_.unsavedChanges;
+    stageStart_ = std::move(start);
+}
+
+void RentalOrder::restoreStageStart() {
+    try {
+        if (stageStart_->asStored) {
+            // Nothing but the stage had changed the header: it goes back to the stored row.
+            if (Query_ZB.state() != dataset::Dataset::State::Browse)
+                Query_ZB.cancel();
+            Query_ZB.cancelUpdates();
+        } else {
+            // The operator's own changes stay, to be stored by the next save.
+            Query_ZB.edit();
+            const dataset::Record header = Query_ZB.currentRecord();
+            for (int column = 0; column < int(stageStart_->values.size()); ++column)
+                if (header.value(column) != stageStart_->values[column])
+                    Query_ZB.field(column).setValue(stageStart_->values[column]);
+        }
+        session_.unsavedChanges = stageStart_->unsavedChanges;
+        RefreshStageButtons(number_);
+    } catch (const sql::Error& error) {
+        tell(OrderMessage::EngineError, error.message());
+    }
 }
 
 // The first steps of every confirm: an empty payment counts as 0, the order is saved,
@@ -116,8 +160,14 @@ std::optional<text::Decimal> RentalOrder::saveAndReadPayment(const OrderForm& fo
     if (!bc(form.orderNumber, form.handler))
         return std::nullopt;
     const std::optional<text::Decimal> amount = text::Decimal::parse(paymentText);
-    if (!amount)
+    if (!amount) {
         tell(OrderMessage::PaymentNotANumber, paymentText);
+        return std::nullopt;
+    }
+    if (text::Decimal::hasMoreThanTwoPlaces(paymentText)) {
+        tell(OrderMessage::PaymentTooPrecise, paymentText);
+        return std::nullopt;
+    }
     return amount;
 }
 
@@ -135,31 +185,32 @@ bool RentalOrder::hasCustomerAndLines(const OrderForm& form) const {
 
 // A confirm replaces its stage's payment; received and unpaid follow.
 void RentalOrder::takePayment(const QString& column, text::Decimal amount) {
+    rememberStageStart();
     Query_ZB.edit();
     Query_ZB.field(column).setValue(amount);
-    auto money = [&](const char* name) { return Query_ZB.field(QLatin1String(name)).asDecimal(); };
-    const text::Decimal received = money("YYSK") + money("SS") + money("QXSK");
-    Query_ZB.field(QStringLiteral("SSJE")).setValue(received);
-    Query_ZB.field(QStringLiteral("WFJE")).setValue(money("YS") - received);
+    settleMoney();
 }
 
 // A cancel takes its stage's payment back out of what was received.
 text::Decimal RentalOrder::takePaymentBack(const QString& column) {
+    rememberStageStart();
     Query_ZB.edit();
     const text::Decimal amount = Query_ZB.field(column).asDecimal();
     Query_ZB.field(column).setValue(text::Decimal());
-    const text::Decimal received = Query_ZB.field(QStringLiteral("SSJE")).asDecimal() - amount;
-    Query_ZB.field(QStringLiteral("SSJE")).setValue(received);
-    Query_ZB.field(QStringLiteral("WFJE")).setValue(Query_ZB.field(QStringLiteral("YS")).asDecimal() - received);
+    settleMoney();
     return amount;
 }
 
+// The return flag decides whether the deposit is still owed: unpaid follows it.
 void RentalOrder::setFlag(const QString& flagColumn, const QString& flag) {
+    rememberStageStart();
     Query_ZB.edit();
     Query_ZB.field(flagColumn).setValue(flag);
+    settleMoney();
 }
 
 void RentalOrder::stampToday(const QString& dateColumn) {
+    rememberStageStart();
     Query_ZB.edit();
     Query_ZB.field(dateColumn).setValue(today_());
 }

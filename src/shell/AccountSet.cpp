@@ -166,6 +166,32 @@ void stampLayout(sql::Connection& connection) {
 
 namespace {
 
+// Received is what the three stages took; unpaid is the receivable less it, and after the
+// return the rent less it, never below 0 (what was received beyond the rent is deposit kept).
+void settleStoredOrders(sql::Connection& connection) {
+    connection.execute(QStringLiteral(
+        "update xsd_zb set ssje=round(coalesce(yysk,0)+coalesce(ss,0)+coalesce(qxsk,0),2)"));
+    connection.execute(QStringLiteral(
+        "update xsd_zb set wfje=round(case when qx='T' then "
+        "(case when coalesce(yszj,0)>ssje then coalesce(yszj,0)-ssje else 0 end) "
+        "else coalesce(ys,0)-ssje end,2)"));
+}
+
+} // namespace
+
+void upgradeLayout(sql::Connection& connection) {
+    const int layout = layoutOf(connection);
+    if (layout >= kAccountSetLayout)
+        return;
+    sql::Transaction transaction(connection);
+    if (layout < 2)
+        settleStoredOrders(connection);
+    stampLayout(connection);
+    transaction.commit();
+}
+
+namespace {
+
 QStringList columnsOf(sql::Connection& connection, const TableDef& table) {
     QStringList present;
     sql::Query columns(connection, QStringLiteral("select name from pragma_table_info(%1)")
@@ -217,6 +243,25 @@ bool isAccountSet(sql::Connection& connection) {
     return accountSetProblem(connection).isEmpty();
 }
 
+namespace {
+
+// A file of an older layout with every column is upgraded as it opens; one that lacks
+// columns waits for the upgrade window, which upgrades it once they are added.
+void bringUpToLayout(core::TDM_CS& dataModule, const QString& name) {
+    sql::Connection& connection = dataModule.ADOConnection1;
+    try {
+        if (layoutOf(connection) < kAccountSetLayout && layoutProblem(connection).isEmpty())
+            upgradeLayout(connection);
+    } catch (const sql::Error& error) {
+        const QString reason = connection.failureText(error);
+        connection.close();
+        throw sql::Error(QStringLiteral("无法升级帐套文件 %1（%2）。请检查文件夹的权限及磁盘后重新启动程序。")
+                             .arg(name, reason), error.engineCode());
+    }
+}
+
+} // namespace
+
 void openCheckedAccountSet(core::TDM_CS& dataModule) {
     const QString path = dataModule.accountSetPath();
     const QString name = QDir::toNativeSeparators(path);
@@ -238,8 +283,10 @@ void openCheckedAccountSet(core::TDM_CS& dataModule) {
         throw sql::Error(QStringLiteral("无法读取帐套文件 %1（%2）。请用备份文件恢复帐套后重新启动程序。")
                              .arg(name, error.message()), error.engineCode());
     }
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        bringUpToLayout(dataModule, name);
         return;
+    }
     dataModule.ADOConnection1.close();
     if (layout > kAccountSetLayout)
         throw sql::Error(QStringLiteral("帐套文件 %1 由较新版本的程序建立（帐套格式版本 %2，本程序只认识到版本 %3），"

@@ -10,12 +10,19 @@ namespace shell {
 // The layout of the account set this program makes and reads, kept in the file as the
 // engine's user_version. Files made before it was kept carry 0 and are read as they are;
 // a higher one was made by a newer program, whose changes this one could break.
-constexpr int kAccountSetLayout = 1;
+//   1: the tables and columns of the program.
+//   2: every stored order carries received and unpaid (SSJE, WFJE), and a returned
+//      order no longer counts its deposit as unpaid.
+constexpr int kAccountSetLayout = 2;
 
 // The layout the open connection's file carries (0: not kept).
 int layoutOf(sql::Connection& connection);
 // Records the program's layout in the open connection's file.
 void stampLayout(sql::Connection& connection);
+// Brings the stored data of a file with every table and column of the program up to the
+// program's layout, and records it, in one transaction; a file of the program's layout
+// is left as it is. Throws sql::Error (nothing is changed then).
+void upgradeLayout(sql::Connection& connection);
 
 // Creates the tables, their indexes and width checks on an open, empty connection.
 void createSchema(sql::Connection& connection);

@@ -188,7 +188,7 @@ QList<bool> runUpgradeList(sql::Connection& connection, const QStringList& entri
     if (listRanWhole(marks)) {
         try {
             if (layoutOf(connection) < kAccountSetLayout && layoutProblem(connection).isEmpty())
-                stampLayout(connection);
+                upgradeLayout(connection);
         } catch (const sql::Error&) {
             // Left without the record: a file of layout 0 is read as before, and the next
             // upgrade run records it.

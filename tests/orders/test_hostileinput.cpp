@@ -17,6 +17,8 @@ namespace {
 
 using Fixture = OrderWindowFixture;
 
+const QString kByTheSave = QStringLiteral("refused by the save");
+
 enum class Way { Typed, Pasted };
 
 void put(QWidget* box, const QString& text, Way way) {
@@ -166,18 +168,21 @@ private Q_SLOTS:
     void quantityAndDaysCells_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::addColumn<QString>("stored");  // empty: refused by the cell; kByTheSave: by the save
         for (const char* column : {"SL", "TS"}) {
             const QByteArray c(column);
             QTest::newRow(c + " two points") << column << "1.2.3" << "";
             QTest::newRow(c + " exponent") << column << "1e308" << "";
-            QTest::newRow(c + " minus zero") << column << "-0" << "0.00";
-            QTest::newRow(c + " zero") << column << "0" << "0.00";
+            // A line of no quantity lends nothing out: the save refuses it.
+            const QString zero = c == "SL" ? kByTheSave : QStringLiteral("0.00");
+            QTest::newRow(c + " minus zero") << column << "-0" << zero;
+            QTest::newRow(c + " zero") << column << "0" << zero;
             QTest::newRow(c + " twenty digits") << column << "99999999999999999999" << "";
             QTest::newRow(c + " letters") << column << "abc" << "";
             QTest::newRow(c + " quote") << column << "2'" << "";
             QTest::newRow(c + " full-width digits") << column << "１２" << "";
-            QTest::newRow(c + " three places") << column << "1.005" << "1.01";
+            QTest::newRow(c + " three places") << column << "1.005" << "";
+            QTest::newRow(c + " third place 0") << column << "1.250" << "1.25";
         }
     }
     void quantityAndDaysCells() {
@@ -206,6 +211,11 @@ private Q_SLOTS:
                     open = candidate;
             QVERIFY(open);
             QCOMPARE(open->text(), typed);
+        } else if (stored == kByTheSave) {
+            QCOMPARE(f.dialogs.texts(), QStringList());
+            Fixture::click(f.window->SpeedButton1);
+            QCOMPARE(f.dialogs.texts(), QStringList{orders::texts::kQuantityInvalid});
+            stored.clear();
         } else {
             QCOMPARE(f.dialogs.texts(), QStringList());
             Fixture::click(f.window->SpeedButton1);
@@ -218,20 +228,27 @@ private Q_SLOTS:
     // command with the program's sentence and stays in the box.
     void paymentBox_data() {
         QTest::addColumn<QString>("pasted");
-        QTest::addColumn<QString>("stored");  // empty: refused
-        QTest::newRow("letters") << "abc" << "";
-        QTest::newRow("two points") << "1.2.3" << "";
-        QTest::newRow("exponent") << "1e308" << "";
-        QTest::newRow("twenty digits") << "99999999999999999999" << "";
-        QTest::newRow("quote") << "100'" << "";
-        QTest::newRow("emoji") << "😀" << "";
-        QTest::newRow("minus zero") << "-0" << "0.00";
-        QTest::newRow("negative") << "-50" << "-50.00";
-        QTest::newRow("blanks around") << " 20 " << "20.00";
+        QTest::addColumn<QString>("stored");  // empty: refused with the refusal
+        QTest::addColumn<QString>("refusal");
+        const QString notANumber = orders::texts::kPaymentNotANumber;
+        QTest::newRow("letters") << "abc" << "" << notANumber;
+        QTest::newRow("two points") << "1.2.3" << "" << notANumber;
+        QTest::newRow("exponent") << "1e308" << "" << notANumber;
+        QTest::newRow("twenty digits") << "99999999999999999999" << "" << notANumber;
+        QTest::newRow("quote") << "100'" << "" << notANumber;
+        QTest::newRow("emoji") << "😀" << "" << notANumber;
+        // Money is kept to the fen: a third place would be rounded away unseen.
+        QTest::newRow("three places") << "0.005" << "" << orders::texts::kPaymentTooPrecise;
+        QTest::newRow("three places, negative") << "-12.345" << "" << orders::texts::kPaymentTooPrecise;
+        QTest::newRow("third place 0") << "12.340" << "12.34" << "";
+        QTest::newRow("minus zero") << "-0" << "0.00" << "";
+        QTest::newRow("negative") << "-50" << "-50.00" << "";
+        QTest::newRow("blanks around") << " 20 " << "20.00" << "";
     }
     void paymentBox() {
         QFETCH(QString, pasted);
         QFETCH(QString, stored);
+        QFETCH(QString, refusal);
         Fixture f;
         f.newOrder();
         f.addLineByCode("01");
@@ -240,7 +257,7 @@ private Q_SLOTS:
         hostile::pasteOver(f.window->Edit1, pasted);
         Fixture::click(f.window->BitBtn_YY);
         if (stored.isEmpty()) {
-            QCOMPARE(f.dialogs.texts(), QStringList{orders::texts::kPaymentNotANumber.arg(pasted)});
+            QCOMPARE(f.dialogs.texts(), QStringList{refusal.arg(pasted)});
             QCOMPARE(f.window->Edit1->text(), pasted);
             QCOMPARE(f.header("yysh"), QStringLiteral("null"));
         } else {

@@ -77,7 +77,7 @@ void verifyInvariants(OrderFixture& f) {
 // The stored header and lines of the order, to compare with what the window holds.
 QString storedOrder(OrderFixture& f, const QString& number) {
     QStringList parts;
-    for (const char* column : {"khmc", "yysh", "sh", "qx", "yysk", "ss", "qxsk", "ssje"})
+    for (const char* column : {"khmc", "yysh", "sh", "qx", "yysk", "ss", "qxsk", "ssje", "wfje"})
         parts << f.stored("xsd_zb", column, QStringLiteral("id='%1'").arg(number));
     parts << QString::number(f.count(QStringLiteral("xsd_mx where id='%1'").arg(number)));
     return parts.join('|');
@@ -85,7 +85,7 @@ QString storedOrder(OrderFixture& f, const QString& number) {
 
 QString orderInMemory(OrderFixture& f) {
     QStringList parts;
-    for (const char* column : {"KHMC", "YYSH", "SH", "QX", "YYSK", "SS", "QXSK", "SSJE"})
+    for (const char* column : {"KHMC", "YYSH", "SH", "QX", "YYSK", "SS", "QXSK", "SSJE", "WFJE"})
         parts << f.memory(column);
     parts << QString::number(f.order.Query_MX.recordCount());
     return parts.join('|');
@@ -133,6 +133,7 @@ private slots:
                 orderThrough(f, before);
             }
             const QString number = f.order.orderNumber();
+            const QString beforeCommand = orderInMemory(f);
             f.dialogs.clear();
 
             run->storage.arm(nth, FaultyStorage::Fault(fault));
@@ -150,6 +151,9 @@ private slots:
             for (const QString& text : f.dialogs.texts())
                 QVERIFY2(!kSuccessTexts.contains(text), qPrintable(where + ": " + text));
             verifyInvariants(f);
+            // A stopped command leaves the order in memory as it found it: no stage, no
+            // payment that did not happen.
+            QCOMPARE(orderInMemory(f), beforeCommand);
 
             // The window still holds the order; the next save stores it as it stands.
             if (command == "删除") {

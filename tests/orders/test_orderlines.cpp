@@ -1,6 +1,7 @@
 #include "OrderFixture.h"
 #include "orders/OrderEntry.h"
 #include "orders/OrderArithmetic.h"
+#include "orders/OrderTexts.h"
 
 #include <QtTest>
 
@@ -374,17 +375,73 @@ private Q_SLOTS:
         QVERIFY(f.program.dm().UnsavedChanges);
     }
 
-    // The closing question's save: no stock check, no message.
-    void storeOnClose() {
+    // The closing question's Yes stores only what the save button would store: each of its
+    // refusals is told and leaves nothing stored; an order that passes is stored quietly.
+    // Received and unpaid: before the return the deposit and the rent are owed; after it
+    // the rent only, and what came in beyond the rent is deposit kept, never a debt.
+    void settlement_data() {
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<QString>("payments");  // reservation, rental, return
+        QTest::addColumn<QString>("settled");   // received, unpaid, deposit kept
+        // Deposit 800, rent 280.50.
+        QTest::newRow("reserved") << false << "200 0 0" << "200.00 880.50 0.00";
+        QTest::newRow("rented, all paid") << false << "200 880.5 0" << "1080.50 0.00 0.00";
+        QTest::newRow("overpaid before the return") << false << "200 900 0" << "1100.00 -19.50 0.00";
+        QTest::newRow("returned, deposit paid back") << true << "200 880.5 -800" << "280.50 0.00 0.00";
+        QTest::newRow("returned, 100 of the deposit kept") << true << "200 880.5 -700" << "380.50 0.00 100.00";
+        QTest::newRow("returned, rent short") << true << "0 500 -300" << "200.00 80.50 0.00";
+        QTest::newRow("returned, nothing paid") << true << "0 0 0" << "0.00 280.50 0.00";
+    }
+    void settlement() {
+        QFETCH(bool, returned);
+        QFETCH(QString, payments);
+        QFETCH(QString, settled);
+        const QStringList paid = payments.split(' ');
+        orders::OrderMoney money;
+        money.deposit = *text::Decimal::parse("800");
+        money.rent = *text::Decimal::parse("280.50");
+        money.receivable = money.deposit + money.rent;
+        money.reservation = *text::Decimal::parse(paid[0]);
+        money.rental = *text::Decimal::parse(paid[1]);
+        money.settlement = *text::Decimal::parse(paid[2]);
+        money.returned = returned;
+        const orders::Settlement result = orders::settle(money);
+        QCOMPARE(QStringList({result.received.toFixed(2), result.unpaid.toFixed(2), result.keptDeposit.toFixed(2)}).join(' '),
+                 settled);
+    }
+
+    void storeOnCloseChecksAsTheSaveButton_data() {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<double>("quantity");  // 0: no line
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("stored") << "张三" << 2.0 << QString();
+        QTest::newRow("no customer") << "" << 2.0 << orders::texts::kEnterCustomerName;
+        QTest::newRow("no lines") << "张三" << 0.0 << orders::texts::kChooseProducts;
+        QTest::newRow("more than in stock") << "张三" << 9.0 << orders::texts::kStockTooLow;
+    }
+    void storeOnCloseChecksAsTheSaveButton() {
+        QFETCH(QString, customer);
+        QFETCH(double, quantity);
+        QFETCH(QString, refusal);
         OrderFixture f;
-        const QString number = f.openNewOrder();
-        f.addLine("02", 9);  // more than in stock
+        const QString number = f.openNewOrder(customer);
+        if (quantity > 0)
+            f.addLine("02", quantity);
         f.order.Query_ZB.edit();
         f.order.Query_ZB.field("JBR").setValue("王芳");
-        QCOMPARE(f.order.StoreOnClose(number), orders::StoreOutcome::Stored);
+        f.dialogs.clear();
+        const orders::StoreOutcome outcome = f.order.StoreOnClose(f.form());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(outcome, orders::StoreOutcome::Refused);
+            QCOMPARE(f.dialogs.texts(), QStringList{refusal});
+            QCOMPARE(f.count("xsd_zb"), 0);
+            QCOMPARE(f.count("xsd_mx"), 0);
+            return;
+        }
+        QCOMPARE(outcome, orders::StoreOutcome::Stored);
         QVERIFY(f.dialogs.messages().isEmpty());
-        QCOMPARE(f.header("jbr"), QStringLiteral("王芳"));
-        QCOMPARE(f.stored("xsd_mx", "sl", QStringLiteral("id='%1'").arg(number)), QStringLiteral("9.00"));
+        QCOMPARE(f.header("jbr"), OrderFixture::kHandler);  // the handler box, as the save button stores it
+        QCOMPARE(f.stored("xsd_mx", "sl", QStringLiteral("id='%1'").arg(number)), QStringLiteral("2.00"));
         QVERIFY(!f.program.dm().UnsavedChanges);
     }
 

@@ -393,7 +393,10 @@ private Q_SLOTS:
         QCOMPARE(f.header("QX"), QStringLiteral("T"));
         QCOMPARE(f.header("QXSK"), QStringLiteral("-200.00"));
         QCOMPARE(f.header("SSJE"), QStringLiteral("200.00"));
-        QCOMPARE(f.header("WFJE"), QStringLiteral("851.00"));
+        // Returned: the deposit is no longer owed; of the rent of 351, 151 is unpaid.
+        QCOMPARE(f.header("WFJE"), QStringLiteral("151.00"));
+        QCOMPARE(f.window->DB_WFJE->text(), QStringLiteral("151.00"));
+        QVERIFY(!f.window->Label_kept->isVisible());
         QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
         QCOMPARE(f.stock("02"), QStringLiteral("4.00/0.00"));
         QCOMPARE(f.stageButtons(), QStringLiteral("000001"));
@@ -424,6 +427,42 @@ private Q_SLOTS:
         QVERIFY(!f.window->KHMC->isEnabled());  // only a new order switches the name box on again
         Fixture::click(f.window->SpeedButton2);
         QVERIFY(f.window->KHMC->isEnabled());
+    }
+
+    // The return settles the deposit: paid back, nothing is unpaid; kept in part, the window
+    // says so beside 未付 and nothing is unpaid; paid back beyond the rent received, the
+    // rent is. 礼服: deposit 200, rent 50; 250 was taken at the rental.
+    void returnSettlesTheDeposit_data() {
+        QTest::addColumn<QString>("settlement");
+        QTest::addColumn<QString>("unpaid");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("deposit paid back") << "-200" << "0.00" << "";
+        QTest::newRow("50 of the deposit kept") << "-150" << "0.00" << "扣留押金：50.00 元";
+        QTest::newRow("paid back more than the deposit") << "-230" << "30.00" << "";
+    }
+    void returnSettlesTheDeposit() {
+        QFETCH(QString, settlement);
+        QFETCH(QString, unpaid);
+        QFETCH(QString, kept);
+        Fixture f;
+        f.newOrder();
+        f.addLineByCode("01");
+        f.window->CheckBox2->setChecked(false);
+        Fixture::typeInto(f.window->Edit1, "250");
+        Fixture::click(f.window->BitBtn_sh);
+        QCOMPARE(f.window->DB_WFJE->text(), QStringLiteral("0.00"));
+        Fixture::typeInto(f.window->Edit1, settlement);
+        Fixture::click(f.window->BitBtn_qx);
+        QCOMPARE(f.dialogs.lastText(), texts::kReturned);
+        QCOMPARE(f.window->DB_WFJE->text(), unpaid);
+        QCOMPARE(f.header("WFJE"), unpaid);
+        QCOMPARE(f.window->Label_kept->isVisibleTo(f.window), !kept.isEmpty());
+        QCOMPARE(f.window->Label_kept->text(), kept);
+        // Cancelling the return owes the deposit again.
+        Fixture::click(f.window->BitBtn_fqx);
+        QCOMPARE(f.header("WFJE"), QStringLiteral("0.00"));
+        QCOMPARE(f.window->DB_WFJE->text(), QStringLiteral("0.00"));
+        QVERIFY(!f.window->Label_kept->isVisibleTo(f.window));
     }
 
     // Once the items are out, no path changes the lines.
@@ -485,6 +524,9 @@ private Q_SLOTS:
         QTest::newRow("single quote is text") << "' or ''='" << QStringList{} << "' or ''='" << unknown << 0;
         QTest::newRow("nothing") << "zz" << QStringList{} << "zz" << unknown << 0;
         QTest::newRow("two products: the quick list") << "hs" << QStringList{} << "hs" << QStringList{} << 2;
+        // A stray Enter, or a scanner's second one, adds nothing.
+        QTest::newRow("empty box") << "" << QStringList{} << "" << QStringList{} << 0;
+        QTest::newRow("blanks") << "  " << QStringList{} << "  " << QStringList{} << 0;
     }
     void quickSelectionOnEnter() {
         QFETCH(QString, typed);
@@ -500,10 +542,18 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.texts(), messages);
         orders::Txspx& list = orders::Txspx::instance(f.program.dm());
         QCOMPARE(list.isVisible(), listed > 0);
-        if (listed > 0)
+        if (listed > 0) {
             QCOMPARE(list.query_sp.recordCount(), listed);
-        else
-            QVERIFY(f.window->TXMXZ->hasFocus());
+            return;
+        }
+        QVERIFY(f.window->TXMXZ->hasFocus());
+        if (!boxAfter.isEmpty())
+            return;
+        f.dialogs.clear();
+        QTest::keyClick(f.window->TXMXZ, Qt::Key_Return);  // a second Enter on the emptied box
+        QCOMPARE(f.lineCodes(), codes);
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QVERIFY(!list.isVisible());
     }
 
     // Enter elsewhere moves on to the next control; inside the grid to the next cell.
@@ -537,6 +587,12 @@ private Q_SLOTS:
         f.addLineByCode("01");
         Fixture::typeInto(f.window->Edit1, "1a2b-.3x 元");
         QCOMPARE(f.window->Edit1->text(), QStringLiteral("12-.3"));
+        // A third place is not taken; a 0 there changes nothing and is.
+        f.window->Edit1->clear();
+        Fixture::typeInto(f.window->Edit1, "0.0051");
+        QCOMPARE(f.window->Edit1->text(), QStringLiteral("0.00"));
+        Fixture::typeInto(f.window->Edit1, "0");
+        QCOMPARE(f.window->Edit1->text(), QStringLiteral("0.000"));
         f.window->Edit1->selectAll();
         QTest::keyClick(f.window->Edit1, Qt::Key_Backspace);
         Fixture::pressEnter(f.window->Edit1);
@@ -603,19 +659,23 @@ private Q_SLOTS:
     }
 
     // A new order that was never stored is not lost by closing: with a customer name or a
-    // line it is asked about (adding records alone does not set the mark); untouched it is not.
+    // line it is asked about (adding records alone does not set the mark); untouched it is
+    // not. Yes stores only what the save button would: an order without its customer or
+    // its lines is refused with the save button's message, and the window stays.
     void closingANewOrderThatWasNeverStored_data() {
         QTest::addColumn<QString>("customer");
         QTest::addColumn<bool>("withLine");
-        QTest::addColumn<bool>("asked");
-        QTest::newRow("untouched") << "" << false << false;
-        QTest::newRow("customer typed") << "王五" << false << true;
-        QTest::newRow("line added") << "" << true << true;
+        QTest::addColumn<QStringList>("messages");
+        const QString question = QStringLiteral("当前还没有保存，是否现在保存？");
+        QTest::newRow("untouched") << "" << false << QStringList{};
+        QTest::newRow("customer typed") << "王五" << false << QStringList{question, texts::kChooseProducts};
+        QTest::newRow("line added") << "" << true << QStringList{question, texts::kEnterCustomerName};
+        QTest::newRow("customer and line") << "王五" << true << QStringList{question};
     }
     void closingANewOrderThatWasNeverStored() {
         QFETCH(QString, customer);
         QFETCH(bool, withLine);
-        QFETCH(bool, asked);
+        QFETCH(QStringList, messages);
         Fixture f;
         f.newOrder(customer);
         if (withLine)
@@ -623,9 +683,28 @@ private Q_SLOTS:
         QVERIFY(!f.program.dm().UnsavedChanges);
         f.dialogs.clear();
         f.dialogs.answerNext(ui::Button::Yes);
-        QVERIFY(f.window->close());
-        QCOMPARE(f.dialogs.texts(), asked ? QStringList{QStringLiteral("当前还没有保存，是否现在保存？")} : QStringList{});
-        QCOMPARE(f.stored("select count(*) from xsd_zb"), asked ? QStringLiteral("1.00") : QStringLiteral("0.00"));  // stored() shows numbers with two places
+        const bool refused = messages.size() > 1;
+        QCOMPARE(f.window->close(), !refused);
+        QCOMPARE(f.dialogs.texts(), messages);
+        const bool stored = messages.size() == 1;
+        QCOMPARE(f.stored("select count(*) from xsd_zb"), stored ? QStringLiteral("1.00") : QStringLiteral("0.00"));  // stored() shows numbers with two places
+        QCOMPARE(f.stored("select count(*) from xsd_mx"), stored ? QStringLiteral("1.00") : QStringLiteral("0.00"));
+        if (refused)
+            QCOMPARE(f.window->KHMC->text(), customer);
+    }
+
+    // "新增[&A]" over a new order without lines: Yes is refused as the save button would
+    // refuse it, nothing is stored and the order stays on screen.
+    void newOrderOverAnOrderWithoutLines() {
+        Fixture f;
+        const QString number = f.newOrder();
+        f.dialogs.clear();
+        f.dialogs.answerNext(ui::Button::Yes);
+        Fixture::click(f.window->SpeedButton2);
+        QCOMPARE(f.dialogs.texts(), (QStringList{QStringLiteral("当前还没有保存，是否现在保存？"), texts::kChooseProducts}));
+        QCOMPARE(f.stored("select count(*) from xsd_zb"), QStringLiteral("0.00"));
+        QCOMPARE(f.window->Edit_id->text(), number);
+        QCOMPARE(f.window->KHMC->text(), QStringLiteral("张三"));
     }
 
     // "新增[&A]", or another number typed into the number box, while the open order has
@@ -680,32 +759,84 @@ private Q_SLOTS:
         }
     }
 
-    // A stage command that failed left the rental in memory; the next plain save stores
-    // it, and the buttons, the grid and the line bar follow at once: no line joins the
-    // rented items, and the return brings the stock back exactly.
-    void controlsFollowTheStageEverySaveStored() {
+    // A confirm that stops after the payment was typed (no customer, no lines, a failed
+    // ticket or report print, a failing write) leaves the order as it was: the money boxes
+    // and stage buttons as before, the payment still in 收款; the next 保存 stores no payment
+    // of the stage and no stage. 礼服: deposit 200, rent 50 a day, one day: 250 receivable.
+    void refusedConfirmLeavesTheOrderAsItWas_data() {
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("stored");  // stage flag|stage payment|SSJE|WFJE after 保存
+        QTest::newRow("reserve, no customer") << "预约审核" << "no customer" << "null|null|0.00|250.00";
+        QTest::newRow("reserve, no lines") << "预约审核" << "no lines" << "null|null|0.00|0.00";
+        QTest::newRow("reserve, failing write") << "预约审核" << "failing write" << "null|null|0.00|250.00";
+        QTest::newRow("rent, no customer") << "出租审核" << "no customer" << "F|null|0.00|250.00";
+        QTest::newRow("rent, no lines") << "出租审核" << "no lines" << "F|null|0.00|0.00";
+        QTest::newRow("rent, ticket print fails") << "出租审核" << "ticket print fails" << "F|null|0.00|250.00";
+        QTest::newRow("rent, report print fails") << "出租审核" << "report print fails" << "F|null|0.00|250.00";
+        QTest::newRow("rent, failing write") << "出租审核" << "failing write" << "F|null|0.00|250.00";
+        QTest::newRow("return, failing write") << "归还审核" << "failing write" << "null|null|250.00|0.00";
+    }
+    void refusedConfirmLeavesTheOrderAsItWas() {
+        QFETCH(QString, confirm);
+        QFETCH(QString, stop);
+        QFETCH(QString, stored);
         Fixture f;
-        f.newOrder();
-        f.addLineByCode("01");
+        f.newOrder(stop == "no customer" ? QString() : QStringLiteral("张三"));
+        if (stop != "no lines")
+            f.addLineByCode("01");
+        if (confirm == "归还审核") {
+            f.window->CheckBox2->setChecked(false);
+            Fixture::typeInto(f.window->Edit1, "250");
+            Fixture::click(f.window->BitBtn_sh);
+            QCOMPARE(f.dialogs.lastText(), texts::kRented);
+        }
+        f.window->CheckBox2->setChecked(true);  // prints before the rental is confirmed
+        if (stop == "ticket print fails")
+            f.program.dm().settings().setText("xsd", "port", f.portDir.filePath("no/such/port"));
+        if (stop == "report print fails") {
+            f.window->CheckBox_XP->setChecked(false);
+            QFile::remove(f.program.path("PrintFormat/xsd.frf"));
+            QVERIFY(!QFile::exists(f.program.path("PrintFormat/xsd.frf")));
+        }
+        if (stop == "failing write")
+            f.program.connection().executeNative(
+                "CREATE TRIGGER stop_stage BEFORE UPDATE ON XSD_ZB WHEN coalesce(new.yysh,'F')<>coalesce(old.yysh,'F') "
+                "OR coalesce(new.sh,'F')<>coalesce(old.sh,'F') OR coalesce(new.qx,'F')<>coalesce(old.qx,'F') "
+                "BEGIN SELECT RAISE(ABORT,'disk I/O error'); END");
+        const auto shown = [&] {
+            QStringList boxes;
+            for (QLineEdit* box : {f.window->YS, f.window->YYSK, f.window->SS, f.window->QXSK, f.window->DB_SSJE,
+                                   f.window->DB_WFJE})
+                boxes << box->text();
+            return boxes.join('|') + ' ' + f.stageButtons();
+        };
+        const QString before = shown();
+        QPushButton* button = confirm == "预约审核" ? f.window->BitBtn_YY
+                              : confirm == "出租审核" ? f.window->BitBtn_sh
+                                                      : f.window->BitBtn_qx;
+        f.dialogs.clear();
+        f.window->Edit1->clear();
+        Fixture::typeInto(f.window->Edit1, "700");
+        Fixture::click(button);
+        QVERIFY(!f.dialogs.messages().isEmpty());
+        QStringList successes{texts::kReserved, texts::kRented, texts::kReturned};
+        if (stop.contains("print"))
+            successes << texts::kPrinted;
+        for (const QString& success : successes)
+            QVERIFY2(!f.dialogs.texts().contains(success), qPrintable(f.dialogs.texts().join(" / ")));
+        QCOMPARE(shown(), before);
+        QCOMPARE(f.window->Edit1->text(), QStringLiteral("700"));
+
         Fixture::click(f.window->SpeedButton1);
-        f.program.connection().executeNative("CREATE TRIGGER stop_stock BEFORE UPDATE ON BM_SP BEGIN SELECT RAISE(ABORT,'x'); END");
-        Fixture::click(f.window->BitBtn_sh);
-        QCOMPARE(f.dialogs.lastText(), texts::kRentFailed);
-        QCOMPARE(f.stageButtons(), QStringLiteral("101000"));
-        f.program.connection().executeNative("DROP TRIGGER stop_stock");
-        Fixture::click(f.window->SpeedButton1);
-        QCOMPARE(f.dialogs.lastText(), texts::kSaved);
-        QCOMPARE(f.stageButtons(), QStringLiteral("000110"));
-        QVERIFY(!f.window->TXMXZ->isEnabled());
-        QVERIFY(!(f.model()->flags(f.model()->index(0, f.model()->modelColumn("SL"))) & Qt::ItemIsEditable));
-        QCOMPARE(f.stock("01"), QStringLiteral("9.00/1.00"));
-        Fixture::click(f.window->BitBtn_qx);
-        QCOMPARE(f.dialogs.lastText(), texts::kReturned);
-        QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
-        QCOMPARE(f.stageButtons(), QStringLiteral("000001"));
+        const char* flag = confirm == "预约审核" ? "yysh" : confirm == "出租审核" ? "sh" : "qx";
+        const char* payment = confirm == "预约审核" ? "yysk" : confirm == "出租审核" ? "ss" : "qxsk";
+        QCOMPARE(QStringList({f.header(flag), f.header(payment), f.header("ssje"), f.header("wfje")}).join('|'), stored);
+        QCOMPARE(f.stock("01"), confirm == "归还审核" ? QStringLiteral("9.00/1.00") : QStringLiteral("10.00/0.00"));
+        QCOMPARE(shown(), before);
     }
 
-    // The quantity cell: letters are refused as they are typed, an emptied or negative
+    // The quantity cell: letters are refused as they are typed, an emptied, negative or 0
     // quantity by the save, and nothing is stored.
     void quantityCellTakesOnlyAQuantity() {
         Fixture f;
@@ -715,7 +846,7 @@ private Q_SLOTS:
         f.typeIntoCell(0, "SL", "abc");
         QCOMPARE(f.line(0, "SL"), QStringLiteral("1"));
         QVERIFY(!f.dialogs.texts().isEmpty());
-        for (const QString& quantity : {QString(), QStringLiteral("-2")}) {
+        for (const QString& quantity : {QString(), QStringLiteral("-2"), QStringLiteral("0")}) {
             QLineEdit* editor = f.openCell(0, "SL");
             QVERIFY(editor);
             editor->selectAll();

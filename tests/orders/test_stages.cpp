@@ -259,6 +259,22 @@ private Q_SLOTS:
         QCOMPARE(f.header("ss"), QStringLiteral("50.00"));
     }
 
+    // Every stored order carries received and unpaid, from its first save on, and unpaid
+    // follows the order's sums when lines change after a payment.
+    void everyStoredOrderCarriesReceivedAndUnpaid() {
+        OrderFixture f;
+        openOrderWithLines(f);
+        QVERIFY(run(f, "保存").done);
+        QCOMPARE(f.header("ssje") + ' ' + f.header("wfje"), QStringLiteral("0.00 1080.00"));
+        QVERIFY(run(f, "预约审核", "100").done);
+        QCOMPARE(f.header("ssje") + ' ' + f.header("wfje"), QStringLiteral("100.00 980.00"));
+        f.addLine("02", 1);  // deposit 500, rent 30
+        QVERIFY(run(f, "保存").done);
+        QCOMPARE(f.header("ys"), QStringLiteral("1610.00"));
+        QCOMPARE(f.header("ssje") + ' ' + f.header("wfje"), QStringLiteral("100.00 1510.00"));
+        QCOMPARE(f.memory("WFJE"), QStringLiteral("1510.00"));
+    }
+
     // One order through all six commands and back, with XSD_ZB, XSD_MX and BM_SP after each.
     void walkThroughEveryStage() {
         struct Step {
@@ -275,7 +291,8 @@ private Q_SLOTS:
             {"取消预约", "", "F/F/null", "0.00 null null 0.00 1080.00", "10.00/0.00", "4.00/0.00", "100"},
             {"预约审核", "200", "T/F/null", "200.00 null null 200.00 880.00", "10.00/0.00", "4.00/0.00", ""},
             {"出租审核", "500", "T/T/null", "200.00 500.00 null 700.00 380.00", "7.00/3.00", "3.00/1.00", ""},
-            {"归还审核", "-520", "T/T/T", "200.00 500.00 -520.00 180.00 900.00", "10.00/0.00", "4.00/0.00", ""},
+            // Returned: the deposit is no longer owed; 180 received covers the rent of 180.
+            {"归还审核", "-520", "T/T/T", "200.00 500.00 -520.00 180.00 0.00", "10.00/0.00", "4.00/0.00", ""},
             {"取消归还", "", "T/T/F", "200.00 500.00 0.00 700.00 380.00", "7.00/3.00", "3.00/1.00", "-520"},
             {"取消出租", "", "T/F/F", "200.00 0.00 0.00 200.00 880.00", "10.00/0.00", "4.00/0.00", "500"},
             {"取消预约", "", "F/F/F", "0.00 0.00 0.00 0.00 1080.00", "10.00/0.00", "4.00/0.00", "200"},
@@ -325,8 +342,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("empty") << "" << "0.00";
         QTest::newRow("whole") << "250" << "250.00";
-        QTest::newRow("three places round up") << "10.005" << "10.01";
-        QTest::newRow("negative three places round away from zero") << "-10.005" << "-10.01";
+        QTest::newRow("a third place of 0") << "10.050" << "10.05";
         QTest::newRow("point first") << ".5" << "0.50";
     }
     void paymentsAreTakenAsTyped() {
@@ -465,8 +481,8 @@ private Q_SLOTS:
     }
 
     // The stock statement fails: neither the stage, nor its payment, date or stock is
-    // stored, while the order in memory keeps them; once the fault is gone the same
-    // command stores everything once.
+    // stored, and the order in memory is as before the command; once the fault is gone
+    // the same command stores everything once.
     void failedStockStatementStoresNothingOfTheStage_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("command");
@@ -507,10 +523,15 @@ private Q_SLOTS:
             storedBefore << f.header(column);
         const QString gowns = f.stock("01");
         const QString cameras = f.stock("02");
+        QStringList memoryBefore;
+        for (const char* column : {"YYSH", "SH", "QX", "YYSK", "SS", "QXSK", "SSJE", "WFJE", "YYSK_RQ", "SS_RQ", "QXSK_RQ"})
+            memoryBefore << f.memory(column);
         f.program.connection().executeNative("CREATE TRIGGER stop_stock BEFORE UPDATE ON BM_SP BEGIN SELECT RAISE(ABORT,'x'); END");
         f.dialogs.clear();
 
-        QVERIFY(!run(f, command, payment).done);
+        const orders::StageOutcome failed = run(f, command, payment);
+        QVERIFY(!failed.done);
+        QVERIFY(!failed.paymentText);  // the payment box keeps what was typed
         QCOMPARE(f.dialogs.lastText(), failure);
         QCOMPARE(f.dialogs.messages().last().icon, ui::Icon::Information);
         QStringList storedAfter;
@@ -519,9 +540,11 @@ private Q_SLOTS:
         QCOMPARE(storedAfter, storedBefore);
         QCOMPARE(f.stock("01"), gowns);
         QCOMPARE(f.stock("02"), cameras);
-        QCOMPARE(f.memory(flagColumn), flag);
-        QCOMPARE(f.memory(paymentColumn), paymentInMemory);
-        QVERIFY(f.program.dm().UnsavedChanges);
+        QStringList memoryAfter;
+        for (const char* column : {"YYSH", "SH", "QX", "YYSK", "SS", "QXSK", "SSJE", "WFJE", "YYSK_RQ", "SS_RQ", "QXSK_RQ"})
+            memoryAfter << f.memory(column);
+        QCOMPARE(memoryAfter, memoryBefore);
+        QVERIFY(!f.program.dm().UnsavedChanges);
         QCOMPARE(f.order.stageControls().stage, stage);
 
         f.program.connection().executeNative("DROP TRIGGER stop_stock");
@@ -533,49 +556,27 @@ private Q_SLOTS:
         QCOMPARE(f.count("xsd_mx"), 3);
     }
 
-    // The stage a failed command left in memory is stored by the next save, and the stock
-    // moves with it: stage and stock never part.
-    void nextSaveMovesTheStockWithTheStage() {
+    // A failed command leaves no stage in memory for a later save to store: the next
+    // save stores the order as it was before the command, not rented and no stock moved,
+    // and the controls stay those of the stored stage, so lines may still change.
+    void nextSaveStoresNoStageAFailedCommandLeft() {
         OrderFixture f;
         openOrderWithLines(f);
-        runAll(f, {"保存"});
+        runAll(f, {"预约审核"});
         f.program.connection().executeNative("CREATE TRIGGER stop_stock BEFORE UPDATE ON BM_SP BEGIN SELECT RAISE(ABORT,'x'); END");
         QVERIFY(!run(f, "出租审核", "300").done);
-        QVERIFY(!run(f, "保存").done);
-        QCOMPARE(f.dialogs.lastText(), QStringLiteral("保存失败！"));
+        QCOMPARE(enabledCommands(f.order), QStringLiteral("011000"));
+        f.program.connection().executeNative("DROP TRIGGER stop_stock");
+        QVERIFY(run(f, "保存").done);
         QCOMPARE(f.header("sh"), QStringLiteral("F"));
-        QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
-
-        f.program.connection().executeNative("DROP TRIGGER stop_stock");
-        QVERIFY(run(f, "保存").done);
-        QCOMPARE(f.header("sh"), QStringLiteral("T"));
-        QCOMPARE(f.header("ss"), QStringLiteral("300.00"));
-        QCOMPARE(f.stock("01"), QStringLiteral("7.00/3.00"));
-        QCOMPARE(f.stock("02"), QStringLiteral("3.00/1.00"));
-        // The stored rental is what the controls show once the order is read again.
-        f.order.OpenOrder(f.order.orderNumber());
-        QCOMPARE(f.order.stageControls().stage, Stage::Rented);
-    }
-
-    // The same, with the order still on screen: the save that stores the rental also turns
-    // the commands and the line lock to Rented, so no line joins the rented items and the
-    // return brings back exactly what went out.
-    void controlsFollowTheStageTheSaveStored() {
-        OrderFixture f;
-        openOrderWithLines(f);
-        runAll(f, {"保存"});
-        f.program.connection().executeNative("CREATE TRIGGER stop_stock BEFORE UPDATE ON BM_SP BEGIN SELECT RAISE(ABORT,'x'); END");
-        QVERIFY(!run(f, "出租审核", "300").done);
-        QCOMPARE(enabledCommands(f.order), QStringLiteral("101000"));
-        f.program.connection().executeNative("DROP TRIGGER stop_stock");
-        QVERIFY(run(f, "保存").done);
-        QCOMPARE(f.order.stageControls().stage, Stage::Rented);
-        QCOMPARE(enabledCommands(f.order), QStringLiteral("000110"));
-        QVERIFY(orders::linesLocked(f.order.stageControls()));
-        QVERIFY(!f.order.AddProductLine("01"));
-        runAll(f, {"归还审核"});
+        QCOMPARE(f.header("ss"), QStringLiteral("null"));
+        QCOMPARE(f.header("ssje"), QStringLiteral("0.00"));
+        QCOMPARE(f.header("wfje"), QStringLiteral("1080.00"));
         QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
         QCOMPARE(f.stock("02"), QStringLiteral("4.00/0.00"));
+        QCOMPARE(f.order.stageControls().stage, Stage::Reserved);
+        QVERIFY(!orders::linesLocked(f.order.stageControls()));
+        QVERIFY(f.order.AddProductLine("01"));
     }
 
     // Counts left empty by an older account set or a product row count as 0: renting and
@@ -614,20 +615,21 @@ private Q_SLOTS:
         QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
     }
 
-    // A quantity left empty or below zero is refused by every save before anything is
-    // stored; zero and whole or part quantities pass.
-    void lineQuantityMustBeANumberNotBelowZero_data() {
+    // A quantity left empty, 0 or below zero is refused by every save before anything is
+    // stored (a line of 0 would charge its deposit for nothing lent out); whole or part
+    // quantities pass.
+    void lineQuantityMustBeANumberAboveZero_data() {
         QTest::addColumn<QVariant>("quantity");
         QTest::addColumn<bool>("stored");
         QTest::newRow("empty") << QVariant() << false;
         QTest::newRow("negative") << QVariant(QStringLiteral("-1")) << false;
-        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << true;
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << false;
         QTest::newRow("part") << QVariant(QStringLiteral("0.5")) << true;
     }
-    void lineQuantityMustBeANumberNotBelowZero() {
+    void lineQuantityMustBeANumberAboveZero() {
         QFETCH(QVariant, quantity);
         QFETCH(bool, stored);
-        const QString refusal = QStringLiteral("当前行的租赁数量为空或小于零，请输入正确的数量！");
+        const QString refusal = orders::texts::kQuantityInvalid;
         OrderFixture f;
         f.openNewOrder();
         f.addLine("01", 2);
@@ -640,7 +642,7 @@ private Q_SLOTS:
         QCOMPARE(run(f, "出租审核", "100").done, stored);
         QCOMPARE(f.count("xsd_zb"), stored ? 1 : 0);
         QCOMPARE(f.dialogs.texts().contains(refusal), !stored);
-        QCOMPARE(f.order.StoreOnClose(f.order.orderNumber()),
+        QCOMPARE(f.order.StoreOnClose(f.form()),
                  stored ? orders::StoreOutcome::Stored : orders::StoreOutcome::Refused);
         QCOMPARE(f.count("xsd_mx"), stored ? 2 : 0);
         QCOMPARE(f.stock("02"), stored ? QStringLiteral("3.00/1.00") : QStringLiteral("4.00/0.00"));
@@ -711,14 +713,15 @@ private Q_SLOTS:
         }
     }
 
-    // A rental cancel that could not be stored leaves the items out: the order stays undeletable.
+    // A rental cancel that could not be stored leaves the items out and the order rented:
+    // it stays undeletable.
     void deletionAsksTheStoredStageToo() {
         OrderFixture f;
         const QString number = openOrderWithLines(f);
         runAll(f, {"出租审核"});
         f.program.connection().executeNative("CREATE TRIGGER stop_stock BEFORE UPDATE ON BM_SP BEGIN SELECT RAISE(ABORT,'x'); END");
         QVERIFY(!run(f, "取消出租").done);
-        QCOMPARE(f.memory("SH"), QStringLiteral("F"));
+        QCOMPARE(f.memory("SH"), QStringLiteral("T"));
         QVERIFY(!f.order.DeleteOrder(number));
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("当前单据已“收款确认”不能删除！"));
         QCOMPARE(f.count("xsd_mx"), 3);
@@ -773,7 +776,7 @@ private Q_SLOTS:
         QCOMPARE(f.header("ss"), QStringLiteral("null"));
         QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
         QCOMPARE(f.order.stageControls().stage, Stage::Entered);
-        QCOMPARE(f.memory("SS"), QStringLiteral("300.00"));  // kept unsaved, as typed
+        QCOMPARE(f.memory("SS"), QStringLiteral("null"));  // no payment for a rental that did not happen
     }
 
     // Printing on its own saves first.

@@ -29,7 +29,10 @@ void TestDatasetEdit::setValueConvertsOrRefuses_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("decimal from text") << "CBJ" << QVariant("12.345") << true << "12.35";
+    QTest::newRow("decimal from text") << "CBJ" << QVariant("12.34") << true << "12.34";
+    // Typed money keeps its fen: a third place that would be rounded away is refused.
+    QTest::newRow("decimal refuses a third place") << "CBJ" << QVariant("12.345") << false << "3";
+    QTest::newRow("decimal takes a third place of 0") << "CBJ" << QVariant("12.340") << true << "12.34";
     QTest::newRow("decimal from double") << "CBJ" << QVariant(1.005) << true << "1.01";
     QTest::newRow("decimal from int") << "CBJ" << QVariant(7) << true << "7";
     QTest::newRow("decimal from Decimal") << "CBJ" << QVariant::fromValue(Decimal::fromCents(-5)) << true << "-0.05";

@@ -74,7 +74,7 @@ public:
 
     void addLine(const char* order, const char* code, const char* name, const char* feature, int deposit, int rent) {
         program.connection().execute(
-            "insert into XSD_MX(ID,SPBM,SPMC,TXM,DW,CBJ,YJ,TS,SL,ZJ,ZZJ) values (:id,:bm,:mc,:txm,'件',0,:yj,1,1,:zj,:zj)",
+            "insert into XSD_MX(ID,SPBM,SPMC,TXM,DW,CBJ,KCSL,YJ,TS,SL,ZJ,ZZJ) values (:id,:bm,:mc,:txm,'件',0,10,:yj,1,1,:zj,:zj)",
             {{"id", QString::fromLatin1(order)}, {"bm", QString::fromLatin1(code)}, {"mc", QString::fromUtf8(name)},
              {"txm", QString::fromUtf8(feature)}, {"yj", deposit}, {"zj", rent}});
     }

@@ -18,6 +18,8 @@
 #include "shell/StatementList.h"
 #include "shell/Startup.h"
 #include "sql/Connection.h"
+#include "sql/Query.h"
+#include "text/Decimal.h"
 #include "support/FaultyStorage.h"
 #include "support/ScriptedDialogs.h"
 
@@ -219,7 +221,7 @@ private Q_SLOTS:
         state.begin(Unfit(unfit));
         QVERIFY(!f.order.SaveCommand(f.form()));
         // The closing question's save says the same.
-        QCOMPARE(f.order.StoreOnClose(number), orders::StoreOutcome::Failed);
+        QCOMPARE(f.order.StoreOnClose(f.form()), orders::StoreOutcome::Failed);
         state.end();
 
         QCOMPARE(f.dialogs.messages().size(), 2);
@@ -233,6 +235,63 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.lastText(), orders::texts::kSaved);
         QCOMPARE(f.stock("01"), QStringLiteral("10.00/0.00"));
         QCOMPARE(f.count(QStringLiteral("xsd_mx where id='%1'").arg(number)), 1);
+    }
+
+    // Orders stored by an older program are settled once as the file is upgraded: every
+    // order gets received and unpaid, and a returned order no longer owes its deposit. A
+    // file without every column waits for the upgrade window, which settles them then.
+    void olderOrdersAreSettledOnceAtTheUpgrade_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("missingColumn");
+        QTest::newRow("layout 1") << 1 << false;
+        QTest::newRow("layout not kept") << 0 << false;
+        QTest::newRow("layout not kept, a column missing") << 0 << true;
+    }
+    void olderOrdersAreSettledOnceAtTheUpgrade() {
+        QFETCH(int, layout);
+        QFETCH(bool, missingColumn);
+        ProgramFolder program;
+        {
+            sql::Connection connection;
+            connection.openFile(program.accountSet());
+            connection.executeNative(
+                "insert into XSD_ZB(ID,KHMC,SH,QX,YSYJ,YSZJ,YS,YYSK,SS,QXSK,SSJE,WFJE) values "
+                "('R1','王','T','T',800,280.5,1080.5,200,880.5,-800,280.5,800),"
+                "('R2','李','T','T',800,280.5,1080.5,0,1080.5,-700,380.5,700),"
+                "('N1','张','F',null,200,50,250,null,null,null,null,null),"
+                "('P1','赵','T',null,200,50,250,100,null,null,100,150)");
+            if (missingColumn)
+                connection.executeNative("ALTER TABLE BM_SP DROP COLUMN TP");
+            connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(layout));
+        }
+        core::TDM_CS dm(program.dir.path());
+        shell::LoginCheck check(dm);
+        QCOMPARE(check.openAccountSet(), QString());
+        const auto settled = [&] {
+            QStringList money;
+            sql::Query rows(dm.ADOConnection1, "select ID,SSJE,WFJE from XSD_ZB order by ID");
+            while (rows.next())
+                money << rows.value(0).toString() + ' ' + text::Decimal::fromDouble(rows.value(1).toDouble()).toFixed(2)
+                             + ' ' + text::Decimal::fromDouble(rows.value(2).toDouble()).toFixed(2);
+            return money;
+        };
+        const QStringList upgraded{"N1 0.00 250.00", "P1 100.00 150.00", "R1 280.50 0.00", "R2 380.50 0.00"};
+        if (missingColumn) {
+            QCOMPARE(settled().value(2), QStringLiteral("R1 280.50 800.00"));
+            QVERIFY(shell::listRanWhole(shell::runUpgradeList(dm.ADOConnection1, shell::upgradeStatements())));
+        }
+        QCOMPARE(settled(), upgraded);
+        QCOMPARE(shell::layoutOf(dm.ADOConnection1), shell::kAccountSetLayout);
+
+        // Once: what is stored after the upgrade stays at the next start.
+        dm.ADOConnection1.executeNative("UPDATE XSD_ZB SET WFJE=12 WHERE ID='R1'");
+        dm.ADOConnection1.close();
+        core::TDM_CS next(program.dir.path());
+        shell::LoginCheck nextCheck(next);
+        QCOMPARE(nextCheck.openAccountSet(), QString());
+        QCOMPARE(text::Decimal::fromDouble(next.ADOConnection1.scalar("select WFJE from XSD_ZB where ID='R1'").toDouble())
+                     .toFixed(2),
+                 QStringLiteral("12.00"));
     }
 
     // Account sets the program keeps working with: one made before the layout was kept

@@ -648,6 +648,12 @@ bool Dataset::insertRow(bool atEnd) {
 
 Cell Dataset::inputCell(int column, const QVariant& input) const {
     const StoreKind kind = kindOf(column);
+    // Money, quantities and days keep two places: a typed third place would be rounded
+    // away without a word.
+    if (kind == StoreKind::Decimal && input.typeId() == QMetaType::QString
+        && text::Decimal::hasMoreThanTwoPlaces(input.toString()))
+        throw Error(QStringLiteral("字段“%1”的值“%2”超过两位小数，请输入精确到 0.01 的数值")
+                        .arg(columns_[column]->displayLabel(), input.toString()));
     if (const std::optional<Cell> cell = detail::cellFromInput(kind, input))
         return cutToWidth(column, *cell);
     const QString what = kind == StoreKind::Temporal ? QStringLiteral("日期") : QStringLiteral("数值");

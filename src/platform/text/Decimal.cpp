@@ -187,6 +187,16 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     return fromCents(*cents);
 }
 
+bool Decimal::hasMoreThanTwoPlaces(const QString& text)
+{
+    const QString plain = text.trimmed();
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return false;
+    const QStringView beyond = QStringView(plain).mid(point + 3);
+    return std::any_of(beyond.begin(), beyond.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+}
+
 QString Decimal::toString() const
 {
     QString text = toFixed(2);

@@ -22,6 +22,10 @@ public:
     // Plain decimal text: optional blanks, sign, digits, one point, more digits
     // ("12", "-3.5", ".5", "1e2" refused). Rounds to two places. Empty optional when not a number.
     static std::optional<Decimal> parse(const QString& text);
+    // Whether a number typed as text has a digit other than 0 beyond the second place
+    // ("0.005", "1.234"; not "1.500"): what parse would round, and a box for money,
+    // quantities or days refuses.
+    static bool hasMoreThanTwoPlaces(const QString& text);
 
     qint64 cents() const { return cents_; }
     double toDouble() const { return cents_ / 100.0; }
