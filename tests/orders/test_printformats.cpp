@@ -8,6 +8,7 @@
 #include "platform/PdfReader.h"
 #include "report/Report.h"
 #include "support/FaultyStorage.h"
+#include "support/PreviewScripts.h"
 #include "dataset/DatasetModel.h"
 #include "ui/DataGrid.h"
 #include "ui/ListSaving.h"
@@ -223,6 +224,36 @@ private slots:
         QCOMPARE(f.dialogs.modalWindows(), QStringList{"PrintPreview"});
         QCOMPARE(f.dialogs.texts(), QStringList{texts::kPrinted});
         QVERIFY(!QFile::exists(f.printed()));
+    }
+
+    // Printed at once, from the preview's print button or saved as PDF from the preview:
+    // "打印成功", and the order on the template's paper, A5 landscape, whatever paper the
+    // print dialog's printer would take.
+    void orderGoesOutOnTheTemplatesPaper_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("at once") << "";
+        QTest::newRow("preview's print button") << "Print";
+        QTest::newRow("preview's PDF") << "SavePdf";
+    }
+    void orderGoesOutOnTheTemplatesPaper() {
+        QFETCH(QString, route);
+        Fixture f;
+        f.window->CheckBox1->setChecked(route.isEmpty());
+        const QString number = f.newOrder();
+        f.addLineByCode("01");
+        f.dialogs.clear();
+        const QString path = route.isEmpty() ? f.printed() : f.portDir.filePath("from-preview.pdf");
+        if (!route.isEmpty())
+            previewscripts::triggerInPreview(f.dialogs, route);
+        if (route == "Print")
+            previewscripts::acceptPrintDialog(f.dialogs, path);
+        if (route == "SavePdf")
+            f.dialogs.chooseNext(path);
+        Fixture::click(f.window->SpeedButton6);
+        QCOMPARE(f.dialogs.texts(), QStringList{texts::kPrinted});
+        const PdfReader pdf(path);
+        QCOMPARE(pdf.pageSize(), QStringLiteral("595 x 420"));
+        QVERIFY2(pdf.text(1).contains(number), qPrintable(pdf.text(1)));
     }
 
     void unprintableTemplateStopsThePrint_data() {

@@ -12,7 +12,10 @@ class PreviewDocument;
 
 // The print preview of a document (a table, a prepared report): zoom, page navigation,
 // page setup, print, save as PDF. The document paints its pages on the preview's
-// printer; page setup changes that printer and the pages are painted again.
+// printer; page setup changes that printer and the pages are painted again. The print
+// goes out on the printer's page as the preview shows it, whatever paper the print
+// dialog's printer would take by itself. The page setup and print dialogs run through
+// ui::runModal.
 class PrintPreview : public QDialog {
     Q_OBJECT
 

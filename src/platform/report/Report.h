@@ -10,9 +10,11 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace dataset {
@@ -98,6 +100,10 @@ void printOnDefaultPrinter(const PreparedReport& report, const PrintRange& range
 // The modal preview: zoom, page navigation, page setup, print with the system dialog,
 // save as PDF. Run through ui::runModal.
 void showPreview(const PreparedReport& report, QWidget* parent);
+// One print job: paints on the printer (a device, or the PDF file it prints into) through
+// paint and ends the job. Throws PrintError naming the printer or the file when the job
+// cannot start or finish.
+void printWith(QPrinter& printer, const std::function<void(QPainter&)>& paint);
 
 // Where printOnDefaultPrinter sends its pages instead of a printer: a PDF file, when set
 // (tests and machines without printers). Empty: the default printer.
