@@ -146,6 +146,7 @@ void TestPrintPreview::savesThePagesAsPdf() {
     QCOMPARE(pdf.pageCount(), preview_->previewWidget()->pageCount());
     QVERIFY(pdf.text(2).contains("商品编码"));
     QVERIFY(pdf.text(2).contains("第2页"));
+    QVERIFY(preview_->pagesWentOut());
 }
 
 void TestPrintPreview::cancelledSaveWritesNothing() {
@@ -154,6 +155,7 @@ void TestPrintPreview::cancelledSaveWritesNothing() {
     QCOMPARE(dialogs_->fileRequests().size(), 1);
     QVERIFY(dialogs_->messages().isEmpty());
     QVERIFY(QDir(dir_->path()).isEmpty());
+    QVERIFY(!preview_->pagesWentOut());
 }
 
 // The print goes out on the page the preview shows, the table's A4 portrait or the page
@@ -181,6 +183,7 @@ void TestPrintPreview::printGoesOutOnThePageShown() {
     QCOMPARE(dialogs_->modalWindows(),
              pageSetup ? QStringList({"PageSetupDialog", "PrintDialog"}) : QStringList({"PrintDialog"}));
     QVERIFY(dialogs_->messages().isEmpty());
+    QVERIFY(preview_->pagesWentOut());
     const PdfReader pdf(path);
     QCOMPARE(pdf.pageSize(), pageSize);
     QCOMPARE(pdf.pageCount(), preview_->previewWidget()->pageCount());

@@ -101,6 +101,7 @@ void PrintPreview::printClick() {
     printer_.setPageLayout(shownPage);
     try {
         printWith(printer_, [this](QPainter& painter) { document_.paintPages(painter, printer_); });
+        pagesWentOut_ = true;
     } catch (const PrintError& error) {
         ui::fail(this, error.message());
     }
@@ -114,6 +115,7 @@ void PrintPreview::savePdfClick() {
         return;
     try {
         document_.savePdf(path, printer_.pageLayout());
+        pagesWentOut_ = true;
     } catch (const PrintError& error) {
         ui::fail(this, error.message());
     }

@@ -25,6 +25,8 @@ public:
     QPrintPreviewWidget* previewWidget() const { return preview_; }
     // "第 2 / 5 页"
     QString pageText() const;
+    // Whether the pages went to a printer or into a PDF file while the preview was open.
+    bool pagesWentOut() const { return pagesWentOut_; }
 
 private:
     void addActions();
@@ -38,6 +40,7 @@ private:
     QPrinter& printer_;
     QPrintPreviewWidget* preview_;
     QLabel* pageLabel_;
+    bool pagesWentOut_ = false;
 };
 
 } // namespace report

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PrintOutcome.h"
 #include "report/Template.h"
 
 #include <QDateTime>
@@ -98,8 +99,9 @@ void writePdf(const PreparedReport& report, const QString& path);
 // installed or printing fails; nothing is then reported as printed.
 void printOnDefaultPrinter(const PreparedReport& report, const PrintRange& range = {});
 // The modal preview: zoom, page navigation, page setup, print with the system dialog,
-// save as PDF. Run through ui::runModal.
-void showPreview(const PreparedReport& report, QWidget* parent);
+// save as PDF. Run through ui::runModal. Printed when the operator printed the pages or
+// saved them as a PDF from it, Closed when they closed it without.
+PrintOutcome showPreview(const PreparedReport& report, QWidget* parent);
 // One print job: paints on the printer (a device, or the PDF file it prints into) through
 // paint and ends the job. Throws PrintError naming the printer or the file when the job
 // cannot start or finish.

@@ -224,12 +224,13 @@ void printOnDefaultPrinter(const PreparedReport& report, const PrintRange& range
     printOn(printer, report, pages);
 }
 
-void showPreview(const PreparedReport& report, QWidget* parent) {
+PrintOutcome showPreview(const PreparedReport& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(report.pageLayout);
     const ReportDocument document(report);
     PrintPreview preview(document, printer, parent);
     ui::runModal(preview);
+    return preview.pagesWentOut() ? PrintOutcome::Printed : PrintOutcome::Closed;
 }
 
 void printWith(QPrinter& printer, const std::function<void(QPainter&)>& paint) {
