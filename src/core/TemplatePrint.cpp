@@ -65,13 +65,13 @@ report::PreparedReport prepareTemplate(TDM_CS& dm, const report::Template& layou
     return report::prepareReport(layout, sources);
 }
 
-void printDocument(TDM_CS& dm, const QString& templatePath, const DocumentData& data, DocumentOutput output,
-                   QWidget* parent) {
+report::PrintOutcome printDocument(TDM_CS& dm, const QString& templatePath, const DocumentData& data,
+                                   DocumentOutput output, QWidget* parent) {
     const report::PreparedReport prepared = prepareDocument(dm, templatePath, data);
-    if (output == DocumentOutput::DefaultPrinter)
-        report::printOnDefaultPrinter(prepared);
-    else
-        report::showPreview(prepared, parent);
+    if (output == DocumentOutput::Preview)
+        return report::showPreview(prepared, parent);
+    report::printOnDefaultPrinter(prepared);
+    return report::PrintOutcome::Printed;
 }
 
 std::vector<report::FieldSource> documentFields(TDM_CS& dm, const DocumentData& data) {

@@ -41,9 +41,10 @@ enum class DocumentOutput {
     Preview,         // the modal preview, from which the operator may print
     DefaultPrinter,  // all pages, one copy, no dialog
 };
-// Prepares and sends the document. Throws report::PrintError (and sql::Error).
-void printDocument(TDM_CS& dm, const QString& templatePath, const DocumentData& data, DocumentOutput output,
-                   QWidget* parent);
+// Prepares and sends the document: Printed once it went to the default printer, or what
+// the operator did in the preview. Throws report::PrintError (and sql::Error).
+report::PrintOutcome printDocument(TDM_CS& dm, const QString& templatePath, const DocumentData& data,
+                                   DocumentOutput output, QWidget* parent);
 
 // The field lists a designer offers for the document: the rows', the header's and the
 // company's columns.

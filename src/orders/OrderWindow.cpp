@@ -847,25 +847,24 @@ void Txsd::SpeedButton6Click() {
     showStage();
 }
 
-bool Txsd::printDocument() {
+report::PrintOutcome Txsd::printDocument() {
     return CheckBox_XP->isChecked() ? PrintXP() : PrintReport();
 }
 
 // The page report of the order: its lines under its header, from the template that the
 // print formats name for "xsd", at once on the default printer or in the preview.
-bool Txsd::PrintReport() {
+report::PrintOutcome Txsd::PrintReport() {
     try {
         if (reportFile_.isEmpty())
             reportFile_ = core::printFormatFile(dm_, kOrderDocument);
         const auto output = CheckBox1->isChecked() ? core::DocumentOutput::DefaultPrinter : core::DocumentOutput::Preview;
-        core::printDocument(dm_, core::printFormatPath(dm_, reportFile_), orderDocument(), output, this);
-        return true;
+        return core::printDocument(dm_, core::printFormatPath(dm_, reportFile_), orderDocument(), output, this);
     } catch (const report::PrintError& error) {
         ui::fail(this, error.message());
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
     }
-    return false;
+    return report::PrintOutcome::Failed;
 }
 
 core::DocumentData Txsd::orderDocument() {
@@ -879,13 +878,13 @@ void Txsd::SpeedButton4Click() {
     ui::runModal(formats);
 }
 
-bool Txsd::PrintXP() {
+report::PrintOutcome Txsd::PrintXP() {
     try {
         printTicket(dm_, order_, QDateTime::currentDateTime());
-        return true;
+        return report::PrintOutcome::Printed;
     } catch (const TicketError& error) {
         ui::fail(this, error.message());
-        return false;
+        return report::PrintOutcome::Failed;
     }
 }
 

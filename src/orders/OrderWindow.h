@@ -186,9 +186,9 @@ private:
     OrderForm leavingForm() const;
     void finishGridEdit();
     void runStage(const std::function<StageOutcome()>& command);
-    bool printDocument();
-    bool PrintXP();
-    bool PrintReport();
+    report::PrintOutcome printDocument();
+    report::PrintOutcome PrintXP();
+    report::PrintOutcome PrintReport();
     core::DocumentData orderDocument();
     void fillHandlers();
     bool askToSaveOrder();

@@ -244,14 +244,16 @@ StoreOutcome RentalOrder::StoreOnClose(const OrderForm& form) {
     return bc(form.orderNumber, form.handler) ? StoreOutcome::Stored : StoreOutcome::Failed;
 }
 
-bool RentalOrder::PrintCommand(const OrderForm& form, const std::function<bool()>& printDocument) {
+bool RentalOrder::PrintCommand(const OrderForm& form, const std::function<report::PrintOutcome()>& printDocument) {
     if (!hasCustomerAndLines(form))
         return false;
     if (!printingForRentalConfirm_ && !bc(form.orderNumber, form.handler))
         return false;
-    if (!printDocument())
+    const report::PrintOutcome outcome = printDocument();
+    if (outcome == report::PrintOutcome::Failed)
         return false;
-    tell(OrderMessage::Printed);
+    if (outcome == report::PrintOutcome::Printed)
+        tell(OrderMessage::Printed);
     return true;
 }
 

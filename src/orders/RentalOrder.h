@@ -5,6 +5,7 @@
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderNotice.h"
 #include "orders/StageState.h"
+#include "report/PrintOutcome.h"
 #include "text/Decimal.h"
 
 #include <QDate>
@@ -116,10 +117,11 @@ public:
     // was loaded or stored (merely opening a stored order changes nothing).
     bool hasUnsavedEdits() const;
     // The order part of the print command: customer name and lines required, bc, then
-    // printDocument (false when it failed and told the operator), then "打印成功".
-    // Run by the rental confirm, it prints the order as held in memory and leaves
-    // storing it to the confirm, which stores the payment together with the stage.
-    bool PrintCommand(const OrderForm& form, const std::function<bool()>& printDocument);
+    // printDocument, and "打印成功" when it printed. False when something stopped it or the
+    // print failed (the operator has been told); a preview closed without printing is no
+    // failure. Run by the rental confirm, it prints the order as held in memory and
+    // leaves storing it to the confirm, which stores the payment together with the stage.
+    bool PrintCommand(const OrderForm& form, const std::function<report::PrintOutcome()>& printDocument);
 
     // --- stages
 

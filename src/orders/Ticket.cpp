@@ -151,6 +151,13 @@ void appendSection(QByteArray& ticket, const ini::IniFile& ticketTemplate, const
     }
 }
 
+// A port that cannot be written: why, then how to go on with or without the printer.
+TicketError portFailure(const QString& failure) {
+    return TicketError(failure
+                       + QStringLiteral("\n没有接小票打印机时，请在出租、归还单中取消“使用小票打印格式”；接了小票打印机时，"
+                                        "请在 Default.ini 的 [xsd] 一节中把 port 设为它的设备（见使用手册“小票打印机”一节）。"));
+}
+
 } // namespace
 
 QByteArray PadField(const QByteArray& value, int width, const QString& alignment) {
@@ -228,14 +235,14 @@ void writeTicket(const QString& portPath, const QByteArray& ticket) {
     std::error_code failure;
     const std::filesystem::file_status kind = std::filesystem::status(portPath.toStdString(), failure);
     if (!std::filesystem::exists(kind))
-        throw TicketError(QStringLiteral("无法打开打印端口 %1：端口不存在").arg(portPath));
+        throw portFailure(QStringLiteral("无法打开打印端口 %1：端口不存在").arg(portPath));
     if (!std::filesystem::is_character_file(kind) && !std::filesystem::is_regular_file(kind))
-        throw TicketError(QStringLiteral("无法打开打印端口 %1：它不是打印设备").arg(portPath));
+        throw portFailure(QStringLiteral("无法打开打印端口 %1：它不是打印设备").arg(portPath));
     QFile port(portPath);
     if (!port.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
-        throw TicketError(QStringLiteral("无法打开打印端口 %1：%2").arg(portPath, port.errorString()));
+        throw portFailure(QStringLiteral("无法打开打印端口 %1：%2").arg(portPath, port.errorString()));
     if (port.write(ticket) != ticket.size() || !port.flush())
-        throw TicketError(QStringLiteral("写入打印端口 %1 失败：%2").arg(portPath, port.errorString()));
+        throw portFailure(QStringLiteral("写入打印端口 %1 失败：%2").arg(portPath, port.errorString()));
 }
 
 } // namespace orders

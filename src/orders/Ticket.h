@@ -66,7 +66,9 @@ QString ticketPortPath(const QString& portSetting);
 
 // Writes the ticket in one piece to a port that exists: a character device or a regular
 // file. Throws TicketError naming the port when it is missing, is something else, or
-// cannot be opened or written; a missing port is never created.
+// cannot be opened or written, with a second paragraph on how to go on: untick the
+// ticket option without a receipt printer, or set [xsd] port to its device; a missing
+// port is never created.
 void writeTicket(const QString& portPath, const QByteArray& ticket);
 
 } // namespace orders

@@ -276,21 +276,24 @@ void QueryWindow::SpeedButton3Click() {
     core::PrintDataSet(dm_, windowTitle(), QString(), QString(), ADOQuery1, 9, 1, 0, 0, this);
 }
 
-// The document's template in the preview, then "打印成功". False when the document has no
-// format, its file is missing or unreadable, or its data cannot be read: the caller
-// prints the plain table instead, without a message.
+// The document's template in the preview, and "打印成功" when the operator printed or
+// saved its pages from there. False when the document has no format, its file is missing
+// or unreadable, or its data cannot be read: the caller prints the plain table instead,
+// without a message.
 bool QueryWindow::printThroughFormat() {
+    report::PrintOutcome outcome = report::PrintOutcome::Closed;
     try {
         if (templateFile_.isEmpty())
             templateFile_ = core::printFormatFile(dm_, layout_.printFormat);
-        core::printDocument(dm_, core::printFormatPath(dm_, templateFile_), {&ADOQuery1, nullptr},
-                            core::DocumentOutput::Preview, this);
+        outcome = core::printDocument(dm_, core::printFormatPath(dm_, templateFile_), {&ADOQuery1, nullptr},
+                                      core::DocumentOutput::Preview, this);
     } catch (const report::PrintError&) {
         return false;
     } catch (const sql::Error&) {
         return false;
     }
-    ui::notify(this, QStringLiteral("打印成功"));
+    if (outcome == report::PrintOutcome::Printed)
+        ui::notify(this, QStringLiteral("打印成功"));
     return true;
 }
 

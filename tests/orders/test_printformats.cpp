@@ -8,12 +8,14 @@
 #include "platform/PdfReader.h"
 #include "report/Report.h"
 #include "support/FaultyStorage.h"
+#include "support/PreviewScripts.h"
 #include "dataset/DatasetModel.h"
 #include "ui/DataGrid.h"
 #include "ui/ListSaving.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -213,16 +215,73 @@ private slots:
         QVERIFY(!f.program.dm().ADOTable1.isOpen());
     }
 
-    // Without "yl" the preview comes up; "打印成功" follows when it is closed unprinted.
+    // Without "yl" the preview comes up; closed unprinted, or with its print dialog
+    // cancelled, nothing was printed and nothing is said.
+    void orderShowsThePreview_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("modals");
+        QTest::newRow("closed") << "" << QStringList{"PrintPreview"};
+        QTest::newRow("print dialog cancelled") << "Print" << QStringList{"PrintPreview", "PrintDialog"};
+    }
     void orderShowsThePreview() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, modals);
         Fixture f;
         f.window->CheckBox1->setChecked(false);
         f.newOrder();
         f.addLineByCode("01");
+        f.dialogs.clear();
+        if (!action.isEmpty())
+            previewscripts::triggerInPreview(f.dialogs, action);
         Fixture::click(f.window->SpeedButton6);
-        QCOMPARE(f.dialogs.modalWindows(), QStringList{"PrintPreview"});
+        QCOMPARE(f.dialogs.modalWindows(), modals);
+        QCOMPARE(f.dialogs.texts(), QStringList());
+        QVERIFY(QDir(f.portDir.path()).entryList({"*.pdf"}).isEmpty());
+    }
+
+    // Printed at once, from the preview's print button or saved as PDF from the preview:
+    // "打印成功", and the order on the template's paper, A5 landscape, whatever paper the
+    // print dialog's printer would take.
+    void orderGoesOutOnTheTemplatesPaper_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("at once") << "";
+        QTest::newRow("preview's print button") << "Print";
+        QTest::newRow("preview's PDF") << "SavePdf";
+    }
+    void orderGoesOutOnTheTemplatesPaper() {
+        QFETCH(QString, route);
+        Fixture f;
+        f.window->CheckBox1->setChecked(route.isEmpty());
+        const QString number = f.newOrder();
+        f.addLineByCode("01");
+        f.dialogs.clear();
+        const QString path = route.isEmpty() ? f.printed() : f.portDir.filePath("from-preview.pdf");
+        if (!route.isEmpty())
+            previewscripts::triggerInPreview(f.dialogs, route);
+        if (route == "Print")
+            previewscripts::acceptPrintDialog(f.dialogs, path);
+        if (route == "SavePdf")
+            f.dialogs.chooseNext(path);
+        Fixture::click(f.window->SpeedButton6);
         QCOMPARE(f.dialogs.texts(), QStringList{texts::kPrinted});
-        QVERIFY(!QFile::exists(f.printed()));
+        const PdfReader pdf(path);
+        QCOMPARE(pdf.pageSize(), QStringLiteral("595 x 420"));
+        QVERIFY2(pdf.text(1).contains(number), qPrintable(pdf.text(1)));
+    }
+
+    // The rental confirm that prints first goes on when its preview is closed unprinted,
+    // without "打印成功".
+    void rentalGoesOnAfterThePreviewClosedUnprinted() {
+        Fixture f;
+        f.window->CheckBox1->setChecked(false);
+        f.window->CheckBox2->setChecked(true);
+        f.newOrder();
+        f.addLineByCode("02");
+        f.dialogs.clear();
+        Fixture::click(f.window->BitBtn_sh);
+        QCOMPARE(f.dialogs.modalWindows(), QStringList{"PrintPreview"});
+        QCOMPARE(f.dialogs.texts(), QStringList{texts::kRented});
+        QCOMPARE(f.header("SH"), QStringLiteral("T"));
     }
 
     void unprintableTemplateStopsThePrint_data() {

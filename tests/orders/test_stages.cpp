@@ -737,7 +737,7 @@ private Q_SLOTS:
         auto printDocument = [&] {
             printedPayment = f.memory("SS");
             storedWhenPrinted = f.header("ss");
-            return true;
+            return report::PrintOutcome::Printed;
         };
         const orders::StageOutcome outcome = f.order.ConfirmRental(f.form(), "300", [&] {
             return f.order.PrintCommand(f.form(), printDocument);
@@ -768,7 +768,7 @@ private Q_SLOTS:
         OrderFixture f;
         openOrderWithLines(f);
         const orders::StageOutcome outcome = f.order.ConfirmRental(f.form(), "300", [&] {
-            return f.order.PrintCommand(f.form(), [] { return false; });
+            return f.order.PrintCommand(f.form(), [] { return report::PrintOutcome::Failed; });
         });
         QVERIFY(!outcome.done);
         QVERIFY(f.dialogs.messages().isEmpty());
@@ -779,6 +779,23 @@ private Q_SLOTS:
         QCOMPARE(f.memory("SS"), QStringLiteral("null"));  // no payment for a rental that did not happen
     }
 
+    // A preview closed without printing is no failure: nothing is said of a print, and
+    // the rental confirm that printed first goes on.
+    void unprintedPreviewLetsTheRentalGoOn() {
+        OrderFixture f;
+        openOrderWithLines(f);
+        const auto closedUnprinted = [] { return report::PrintOutcome::Closed; };
+        QVERIFY(f.order.PrintCommand(f.form(), closedUnprinted));
+        QCOMPARE(f.dialogs.texts(), QStringList());
+
+        const orders::StageOutcome outcome =
+            f.order.ConfirmRental(f.form(), "300", [&] { return f.order.PrintCommand(f.form(), closedUnprinted); });
+        QVERIFY(outcome.done);
+        QCOMPARE(f.dialogs.texts(), QStringList{"审核通过成功！"});
+        QCOMPARE(f.header("sh"), QStringLiteral("T"));
+        QCOMPARE(f.header("ss"), QStringLiteral("300.00"));
+    }
+
     // Printing on its own saves first.
     void printCommandSavesTheOrder() {
         OrderFixture f;
@@ -786,7 +803,7 @@ private Q_SLOTS:
         int linesWhenPrinted = -1;
         QVERIFY(f.order.PrintCommand(f.form(), [&] {
             linesWhenPrinted = f.count("xsd_mx");
-            return true;
+            return report::PrintOutcome::Printed;
         }));
         QCOMPARE(linesWhenPrinted, 3);
         QCOMPARE(f.dialogs.texts(), QStringList{"打印成功"});

@@ -3,6 +3,7 @@
 #include "report/TablePrinter.h"
 
 #include "platform/PdfReader.h"
+#include "support/PreviewScripts.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -29,6 +30,8 @@ private slots:
     void navigatesThePages();
     void savesThePagesAsPdf();
     void cancelledSaveWritesNothing();
+    void printGoesOutOnThePageShown_data();
+    void printGoesOutOnThePageShown();
 
 private:
     void trigger(const char* action);
@@ -143,6 +146,7 @@ void TestPrintPreview::savesThePagesAsPdf() {
     QCOMPARE(pdf.pageCount(), preview_->previewWidget()->pageCount());
     QVERIFY(pdf.text(2).contains("商品编码"));
     QVERIFY(pdf.text(2).contains("第2页"));
+    QVERIFY(preview_->pagesWentOut());
 }
 
 void TestPrintPreview::cancelledSaveWritesNothing() {
@@ -151,6 +155,39 @@ void TestPrintPreview::cancelledSaveWritesNothing() {
     QCOMPARE(dialogs_->fileRequests().size(), 1);
     QVERIFY(dialogs_->messages().isEmpty());
     QVERIFY(QDir(dir_->path()).isEmpty());
+    QVERIFY(!preview_->pagesWentOut());
+}
+
+// The print goes out on the page the preview shows, the table's A4 portrait or the page
+// setup's A5 landscape, whatever paper the print dialog put on the printer.
+void TestPrintPreview::printGoesOutOnThePageShown_data() {
+    QTest::addColumn<bool>("pageSetup");
+    QTest::addColumn<QString>("pageSize");
+    QTest::newRow("the table's page") << false << "595 x 842";
+    QTest::newRow("the page setup's page") << true << "595 x 420";
+}
+
+void TestPrintPreview::printGoesOutOnThePageShown() {
+    QFETCH(bool, pageSetup);
+    QFETCH(QString, pageSize);
+    if (pageSetup) {
+        previewscripts::acceptPageSetup(*dialogs_, QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                                               QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+        trigger("PageSetup");
+    }
+    const QString path = dir_->filePath("printed.pdf");
+    previewscripts::acceptPrintDialog(*dialogs_, path);
+
+    trigger("Print");
+
+    QCOMPARE(dialogs_->modalWindows(),
+             pageSetup ? QStringList({"PageSetupDialog", "PrintDialog"}) : QStringList({"PrintDialog"}));
+    QVERIFY(dialogs_->messages().isEmpty());
+    QVERIFY(preview_->pagesWentOut());
+    const PdfReader pdf(path);
+    QCOMPARE(pdf.pageSize(), pageSize);
+    QCOMPARE(pdf.pageCount(), preview_->previewWidget()->pageCount());
+    QVERIFY(pdf.text(1).contains("商品编码"));
 }
 
 QTEST_MAIN(TestPrintPreview)

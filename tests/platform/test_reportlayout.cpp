@@ -23,6 +23,8 @@ private slots:
     void groupsHaveHeadersAndFootersWithTheirSums();
     void bandThatDoesNotFit_data();
     void bandThatDoesNotFit();
+    void keptBandAtTheRoomLeft_data();
+    void keptBandAtTheRoomLeft();
     void paperFollowsThePageSetup_data();
     void paperFollowsThePageSetup();
     void fieldsAndFormats_data();
@@ -127,6 +129,39 @@ void TestReportLayout::bandThatDoesNotFit() {
     QCOMPARE(page, tailPage);
     QCOMPARE(prepared.pageCount(), 3);
     QCOMPARE(prepared.pageTexts(2).mid(0, 2), QStringList({"第3页/共3页", "名称"}));
+}
+
+// A kept-together summary as tall as the 1270 left above the second page's footer stays
+// there, its last text ending on the footer's top; a tenth of a millimetre more moves it
+// to a third page.
+void TestReportLayout::keptBandAtTheRoomLeft_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("exactly the room left stays") << 1270 << 1 << 1500 << 2;
+    QTest::newRow("a tenth taller moves") << 1271 << 2 << 300 << 3;
+}
+
+void TestReportLayout::keptBandAtTheRoomLeft() {
+    QFETCH(int, height);
+    QFETCH(int, page);
+    QFETCH(int, top);
+    QFETCH(int, pages);
+    report::Template list = fixture::productList();
+    list.bands[4] = band(BandKind::Summary, height,
+                         {textObject(0, 0, 1900, 100, "合计头"), textObject(0, height - 100, 1900, 100, "合计尾")});
+
+    const PreparedReport prepared = prepare(list);
+
+    int headPage = -1;
+    int tailPage = -1;
+    QCOMPARE(fixture::findText(prepared, "合计头", &headPage)->box.top(), top);
+    QCOMPARE(fixture::findText(prepared, "合计尾", &tailPage)->box.bottom() + 1, top + height);
+    QCOMPARE(headPage, page);
+    QCOMPARE(tailPage, page);
+    QCOMPARE(prepared.pageCount(), pages);
 }
 
 void TestReportLayout::paperFollowsThePageSetup_data() {

@@ -4,6 +4,7 @@
 
 #include "platform/PdfReader.h"
 #include "platform/ReportFixture.h"
+#include "support/PreviewScripts.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -28,6 +29,8 @@ private slots:
     void rangeOutsideTheReportIsRefused();
     void withoutPrinterNothingIsPrinted();
     void previewShowsThePagesAndSavesThem();
+    void previewTellsWhetherThePagesWentOut_data();
+    void previewTellsWhetherThePagesWentOut();
 
 private:
     // The page number of every page of a PDF, from the page header "第n页/共m页".
@@ -161,6 +164,59 @@ void TestReportOutput::previewShowsThePagesAndSavesThem() {
     const PdfReader pdf(saved);
     QCOMPARE(printedPageNumbers(pdf), QList<int>({1, 2}));
     QVERIFY(pdf.text(2).contains("合计：3.60 8行"));
+}
+
+Q_DECLARE_METATYPE(report::PrintOutcome)
+
+// What the operator does in the preview before closing it; only a print or a PDF save
+// that wrote its pages counts as printed. A print goes out on the report's paper (A4
+// portrait), not on the one the print dialog's printer would take (Letter).
+void TestReportOutput::previewTellsWhetherThePagesWentOut_data() {
+    QTest::addColumn<QString>("action");  // the preview's action, none: just closed
+    QTest::addColumn<QString>("target");  // the file printed or saved into, none: cancelled
+    QTest::addColumn<report::PrintOutcome>("outcome");
+    QTest::addColumn<QString>("message");  // a part of the one message, none: no message
+
+    using report::PrintOutcome;
+    QTest::newRow("closed") << "" << "" << PrintOutcome::Closed << "";
+    QTest::newRow("print dialog cancelled") << "Print" << "" << PrintOutcome::Closed << "";
+    QTest::newRow("printed") << "Print" << "printed.pdf" << PrintOutcome::Printed << "";
+    QTest::newRow("printed into an unwritable file")
+        << "Print" << "missing/printed.pdf" << PrintOutcome::Closed << "missing/printed.pdf";
+    QTest::newRow("save cancelled") << "SavePdf" << "" << PrintOutcome::Closed << "";
+    QTest::newRow("saved as PDF") << "SavePdf" << "saved.pdf" << PrintOutcome::Printed << "";
+}
+
+void TestReportOutput::previewTellsWhetherThePagesWentOut() {
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+    QFETCH(report::PrintOutcome, outcome);
+    QFETCH(QString, message);
+    ScriptedDialogs dialogs;
+    const QString path = target.isEmpty() ? QString() : dir_->filePath(target);
+    if (!action.isEmpty())
+        previewscripts::triggerInPreview(dialogs, action);
+    if (action == "Print" && !path.isEmpty())
+        previewscripts::acceptPrintDialog(dialogs, path);
+    if (action == "SavePdf" && !path.isEmpty())
+        dialogs.chooseNext(path);
+
+    QCOMPARE(report::showPreview(list_, nullptr), outcome);
+
+    QCOMPARE(dialogs.modalWindows().first(), QString("PrintPreview"));
+    if (message.isEmpty()) {
+        QCOMPARE(dialogs.texts(), QStringList());
+    } else {
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.lastText().contains(message), qPrintable(dialogs.lastText()));
+    }
+    if (outcome == report::PrintOutcome::Printed) {
+        const PdfReader pdf(path);
+        QCOMPARE(printedPageNumbers(pdf), QList<int>({1, 2}));
+        QCOMPARE(pdf.pageSize(), QString("595 x 842"));
+    } else {
+        QVERIFY(QDir(dir_->path()).isEmpty());
+    }
 }
 
 QTEST_MAIN(TestReportOutput)

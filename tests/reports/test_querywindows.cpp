@@ -9,6 +9,7 @@
 #include "reports/ReminderWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramWindows.h"
+#include "support/PreviewScripts.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/DataGrid.h"
 #include "ui/GridFooter.h"
@@ -399,7 +400,9 @@ private Q_SLOTS:
         QVERIFY(dialogs_->modalWindows().isEmpty());
     }
 
-    // The template's preview, then "打印成功"; the lookup of the first print serves the next.
+    // The template's preview: closed unprinted it says nothing; printed from its print
+    // button "打印成功", the rows on the template's paper (A4 landscape), whatever paper
+    // the print dialog's printer would take. The lookup of the first print serves the next.
     void printGoesThroughTheTemplate_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("code");
@@ -415,12 +418,24 @@ private Q_SLOTS:
         dm().frPrintTable_Public.setPdfTarget(pdfPath);
         QTest::mouseClick(window->SpeedButton3, Qt::LeftButton);
         QCOMPARE(dialogs_->modalWindows(), QStringList{"PrintPreview"});
+        QCOMPARE(dialogs_->texts(), QStringList());
+
+        const QString printed = fixture_->program.path("printed.pdf");
+        previewscripts::triggerInPreview(*dialogs_, "Print");
+        previewscripts::acceptPrintDialog(*dialogs_, printed);
+        QTest::mouseClick(window->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(dialogs_->modalWindows(), (QStringList{"PrintPreview", "PrintPreview", "PrintDialog"}));
         QCOMPARE(dialogs_->texts(), QStringList{"打印成功"});
         QCOMPARE(dialogs_->messages().last().icon, ui::Icon::None);
+        const PdfReader pdf(printed);
+        QCOMPARE(pdf.pageSize(), QStringLiteral("842 x 595"));
+        const QString firstNumber = window->ADOQuery1.record(0).text("ID");
+        QVERIFY2(pdf.text(1).contains(firstNumber), qPrintable(firstNumber + " missing in:\n" + pdf.text(1)));
 
         fixture_->program.execute("delete from gg_dj where dm='" + code + "'");
         QTest::mouseClick(window->SpeedButton3, Qt::LeftButton);
-        QCOMPARE(dialogs_->modalWindows(), (QStringList{"PrintPreview", "PrintPreview"}));
+        QCOMPARE(dialogs_->modalWindows().size(), 4);
+        QCOMPARE(dialogs_->modalWindows().last(), QString("PrintPreview"));
         QVERIFY(!QFile::exists(pdfPath));
     }
 

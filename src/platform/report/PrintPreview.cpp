@@ -2,6 +2,7 @@
 
 #include "report/PreviewDocument.h"
 #include "report/PrintError.h"
+#include "report/Report.h"
 #include "ui/Dialogs.h"
 #include "ui/ScreenFit.h"
 
@@ -84,14 +85,26 @@ void PrintPreview::showPageText() {
 
 void PrintPreview::pageSetupClick() {
     QPageSetupDialog dialog(&printer_, this);
-    if (dialog.exec() == QDialog::Accepted)
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    if (ui::runModal(dialog) == QDialog::Accepted)
         preview_->updatePreview();
 }
 
+// The print dialog puts the paper of the printer chosen there on the printer; the page
+// the preview shows (the document's, or the page setup's) is put back before printing.
 void PrintPreview::printClick() {
+    const QPageLayout shownPage = printer_.pageLayout();
     QPrintDialog dialog(&printer_, this);
-    if (dialog.exec() == QDialog::Accepted)
-        preview_->print();
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (ui::runModal(dialog) != QDialog::Accepted)
+        return;
+    printer_.setPageLayout(shownPage);
+    try {
+        printWith(printer_, [this](QPainter& painter) { document_.paintPages(painter, printer_); });
+        pagesWentOut_ = true;
+    } catch (const PrintError& error) {
+        ui::fail(this, error.message());
+    }
 }
 
 void PrintPreview::savePdfClick() {
@@ -102,6 +115,7 @@ void PrintPreview::savePdfClick() {
         return;
     try {
         document_.savePdf(path, printer_.pageLayout());
+        pagesWentOut_ = true;
     } catch (const PrintError& error) {
         ui::fail(this, error.message());
     }

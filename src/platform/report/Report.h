@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PrintOutcome.h"
 #include "report/Template.h"
 
 #include <QDateTime>
@@ -10,9 +11,11 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace dataset {
@@ -96,8 +99,13 @@ void writePdf(const PreparedReport& report, const QString& path);
 // installed or printing fails; nothing is then reported as printed.
 void printOnDefaultPrinter(const PreparedReport& report, const PrintRange& range = {});
 // The modal preview: zoom, page navigation, page setup, print with the system dialog,
-// save as PDF. Run through ui::runModal.
-void showPreview(const PreparedReport& report, QWidget* parent);
+// save as PDF. Run through ui::runModal. Printed when the operator printed the pages or
+// saved them as a PDF from it, Closed when they closed it without.
+PrintOutcome showPreview(const PreparedReport& report, QWidget* parent);
+// One print job: paints on the printer (a device, or the PDF file it prints into) through
+// paint and ends the job. Throws PrintError naming the printer or the file when the job
+// cannot start or finish.
+void printWith(QPrinter& printer, const std::function<void(QPainter&)>& paint);
 
 // Where printOnDefaultPrinter sends its pages instead of a printer: a PDF file, when set
 // (tests and machines without printers). Empty: the default printer.

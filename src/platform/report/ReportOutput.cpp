@@ -23,6 +23,16 @@ QString& redirect() {
     return path;
 }
 
+QString fileNotWritten(const QString& path) {
+    return QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path));
+}
+
+// Why a print job failed: the file it prints into, or the printer's text with its name.
+QString printJobFailure(const QPrinter& printer, const QString& printerText) {
+    return printer.outputFormat() == QPrinter::PdfFormat ? fileNotWritten(printer.outputFileName())
+                                                         : printerText.arg(printer.printerName());
+}
+
 // Tenths of a millimetre from the paper's corner to the pixels of a device, whose
 // origin may be the corner of its margins.
 class DeviceScale {
@@ -150,7 +160,7 @@ void writePdfPages(const PreparedReport& report, const QString& path, const QPag
     writer.setPageLayout(layout);
     QPainter painter;
     if (!painter.begin(&writer))
-        throw PrintError(QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path)));
+        throw PrintError(fileNotWritten(path));
     paintPages(painter, writer, report, pages);
     painter.end();
 }
@@ -159,12 +169,7 @@ void printOn(const QPrinterInfo& info, const PreparedReport& report, const std::
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageLayout(report.pageLayout);
     printer.setDocName(report.title);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw PrintError(QStringLiteral("打印机“%1”无法打印，请检查打印机。").arg(info.printerName()));
-    paintPages(painter, printer, report, pages);
-    if (!painter.end())
-        throw PrintError(QStringLiteral("打印机“%1”打印失败，请检查打印机。").arg(info.printerName()));
+    printWith(printer, [&](QPainter& painter) { paintPages(painter, printer, report, pages); });
 }
 
 // A prepared report in the print preview.
@@ -219,12 +224,22 @@ void printOnDefaultPrinter(const PreparedReport& report, const PrintRange& range
     printOn(printer, report, pages);
 }
 
-void showPreview(const PreparedReport& report, QWidget* parent) {
+PrintOutcome showPreview(const PreparedReport& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(report.pageLayout);
     const ReportDocument document(report);
     PrintPreview preview(document, printer, parent);
     ui::runModal(preview);
+    return preview.pagesWentOut() ? PrintOutcome::Printed : PrintOutcome::Closed;
+}
+
+void printWith(QPrinter& printer, const std::function<void(QPainter&)>& paint) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw PrintError(printJobFailure(printer, QStringLiteral("打印机“%1”无法打印，请检查打印机。")));
+    paint(painter);
+    if (!painter.end())
+        throw PrintError(printJobFailure(printer, QStringLiteral("打印机“%1”打印失败，请检查打印机。")));
 }
 
 void setPrinterRedirect(const QString& pdfPath) {
