@@ -427,6 +427,7 @@ QWidget* Txsd::buildMoney() {
     }
     Label_kept = new QLabel(area);
     Label_kept->setObjectName(QStringLiteral("Label_kept"));
+    Label_kept->setStyleSheet(QStringLiteral("color: red;"));
     Label_kept->hide();
     received->addWidget(Label_kept);
     received->addStretch(1);

@@ -27,7 +27,9 @@ RentalOrder::RentalOrder(OrderSession session, Clock today)
 }
 
 void RentalOrder::tell(OrderMessage message, const QString& detail) const {
-    if (tell_)
+    if (holdingNotices_)
+        heldNotices_.push_back({message, detail});
+    else if (tell_)
         tell_({message, detail});
 }
 

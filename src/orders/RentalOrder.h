@@ -231,6 +231,9 @@ private:
         bool unsavedChanges = false;
     };
     std::optional<StageStart> stageStart_;
+    // While a stage command runs its notices wait, to be told once the header is final.
+    bool holdingNotices_ = false;
+    mutable std::vector<OrderNotice> heldNotices_;
     bool printingForRentalConfirm_ = false;
     bool adoptingProductCode_ = false;
 };

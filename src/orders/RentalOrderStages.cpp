@@ -4,6 +4,8 @@
 #include "orders/RentalOrder.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <utility>
 
 namespace orders {
 
@@ -100,18 +102,28 @@ StageOutcome RentalOrder::runStage(StageCommand command, OrderMessage failure,
     if (!isOpen() || !isCommandEnabled(command))
         return outcome;
     stageStart_.reset();
-    try {
-        steps(outcome);
-    } catch (const sql::Error& error) {
-        tell(failure, storageFailureText(error));
+    {
+        // The views show the header once the command is over: a box the command shows
+        // meanwhile (a failed print) stands over the figures as they were.
+        dataset::ControlsDisabled quiet(Query_ZB);
+        const QScopedValueRollback<bool> holding(holdingNotices_, true);
+        try {
+            steps(outcome);
+        } catch (const sql::Error& error) {
+            tell(failure, storageFailureText(error));
+        }
+        if (!outcome.done && stageStart_) {
+            // A stage that did not complete leaves no trace: the header shows what it held
+            // before the stage began, and the payment stays typed for the next try.
+            restoreStageStart();
+            outcome.paymentText.reset();
+        }
+        stageStart_.reset();
     }
-    if (!outcome.done && stageStart_) {
-        // A stage that did not complete leaves no trace: the header shows what it held
-        // before the stage began, and the payment stays typed for the next try.
-        restoreStageStart();
-        outcome.paymentText.reset();
-    }
-    stageStart_.reset();
+    // What the command has to say, said over the figures it leaves.
+    const std::vector<OrderNotice> notices = std::exchange(heldNotices_, {});
+    for (const OrderNotice& notice : notices)
+        tell(notice.message, notice.detail);
     return outcome;
 }
 
