@@ -58,6 +58,9 @@ public:
 
     QString OperatorCode;
     QString OperatorName;
+    // Whether the operator may keep the account set, the staff, prices and print formats,
+    // delete orders and cancel confirmed stages (core::kAdminRole).
+    bool OperatorIsAdmin = false;
     // The one unsaved-changes mark of the program, shared by the order window and the
     // print format window: set when an existing order header or line (or print format
     // row) is put into editing, not by adding a new one; cleared by a successful save.

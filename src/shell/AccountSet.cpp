@@ -1,6 +1,8 @@
 #include "shell/AccountSet.h"
 
 #include "core/DataModule.h"
+#include "core/Passwords.h"
+#include "core/Roles.h"
 #include "sql/Connection.h"
 #include "sql/Dialect.h"
 #include "sql/Error.h"
@@ -20,6 +22,7 @@ struct ColumnDef {
     const char* name;
     const char* type;                    // declared type as the account set keeps it
     const char* defaultValue = nullptr;  // what a new row holds when nothing is written
+    int sinceLayout = 1;                 // the layout that brought the column; its upgrade adds it
 };
 
 struct TableDef {
@@ -49,10 +52,13 @@ const TableDef kTables[] = {
       {"KCSL", "decimal(18,2)", "0"}, {"JCSL", "decimal(18,2)", "0"}, {"JP", "text(50)"},
       {"LB", "text(50)"}, {"TP", "text(255)"}}},
     {"BM_SPLB", {{"BM", "text(50)"}, {"MC", "text(50)"}}},
+    // MM held the password as typed by older programs and stays empty; MMSL holds its hash,
+    // JS the role, GGMM "T" while the employee must set a new password at the next login.
     {"BM_YG",
      {{"BM", "text(50)"}, {"MC", "text(50)"}, {"DLMC", "text(50)"}, {"MM", "text(50)"},
       {"DH", "text(50)"}, {"DZ", "text(50)"}, {"SR", "date"}, {"SRBZ", "date"},
-      {"BZ", "text(50)"}}},
+      {"BZ", "text(50)"}, {"MMSL", "text(255)", nullptr, 3}, {"JS", "text(10)", "'店员'", 3},
+      {"GGMM", "text(1)", nullptr, 3}}},
     {"BM_GSXX",
      {{"GSMC", "text(100)"}, {"DZ", "text(255)"}, {"DH", "text(100)"}, {"LOG", "text(255)"},
       {"BF", "text(255)"}}},
@@ -129,10 +135,10 @@ void createSchema(sql::Connection& connection) {
 void fillInitialContent(sql::Connection& connection, bool withPinyin) {
     connection.executeNative(QStringLiteral(
         "INSERT INTO BM_GSXX(GSMC,DZ,DH,LOG,BF) VALUES ('禾岚影楼','','','image.jpg','');"
-        "INSERT INTO BM_YG(BM,MC,DLMC,MM) VALUES ('001','系统管理员','sa','592');"
+        "INSERT INTO BM_YG(BM,MC,DLMC,MMSL,JS) VALUES ('001','系统管理员','sa','%1','管理员');"
         "INSERT INTO GG_DJ(DM,MC,DZ) VALUES ('xsd','出租、归还单','xsd.frf');"
         "INSERT INTO GG_DJ(DM,MC,DZ) VALUES ('bb_xsd','出租、归还单查询','bb_xsd.frf');"
-        "INSERT INTO GG_DJ(DM,MC,DZ) VALUES ('bb_xsdmx','出租、归还单明细查询','bb_xsdmx.frf');"));
+        "INSERT INTO GG_DJ(DM,MC,DZ) VALUES ('bb_xsdmx','出租、归还单明细查询','bb_xsdmx.frf');").arg(core::kInitialPasswordHash));
     if (withPinyin)
         insertPinyin(connection);
 }
@@ -177,6 +183,37 @@ void settleStoredOrders(sql::Connection& connection) {
         "else coalesce(ys,0)-ssje end,2)"));
 }
 
+QStringList columnsOf(sql::Connection& connection, const TableDef& table);
+
+// The columns a layout brought that the file lacks, added as createSchema makes them.
+void addColumnsOfLayout(sql::Connection& connection, int layout) {
+    for (const TableDef& table : kTables) {
+        const QStringList present = columnsOf(connection, table);
+        for (const ColumnDef& column : table.columns)
+            if (column.sinceLayout == layout && !present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+                connection.executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                             .arg(QLatin1String(table.name), columnDefinition(table, column)));
+    }
+}
+
+// Passwords kept as typed become hashes and leave MM; every employee there was keeps
+// the rights everyone had (admin); an employee without a password sets one at the next login.
+void hashStoredPasswords(sql::Connection& connection) {
+    addColumnsOfLayout(connection, 3);
+    connection.execute(QStringLiteral("update BM_YG set JS=:admin"), {{QStringLiteral("admin"), core::kAdminRole}});
+    QList<std::pair<qint64, QString>> plain;
+    {
+        sql::Query rows(connection, QStringLiteral("select rowid, MM from BM_YG where MM is not null and MM<>''"));
+        while (rows.next())
+            plain.append({rows.value(0).toLongLong(), rows.value(1).toString()});
+    }
+    for (const auto& [row, password] : plain)
+        connection.execute(QStringLiteral("update BM_YG set MMSL=:hash where rowid=:row"),
+                           {{QStringLiteral("hash"), core::hashPassword(password)}, {QStringLiteral("row"), row}});
+    connection.execute(QStringLiteral("update BM_YG set MM=null"));
+    connection.execute(QStringLiteral("update BM_YG set GGMM='T' where MMSL is null"));
+}
+
 } // namespace
 
 void upgradeLayout(sql::Connection& connection) {
@@ -186,8 +223,24 @@ void upgradeLayout(sql::Connection& connection) {
     sql::Transaction transaction(connection);
     if (layout < 2)
         settleStoredOrders(connection);
+    if (layout < 3)
+        hashStoredPasswords(connection);
     stampLayout(connection);
     transaction.commit();
+}
+
+bool canUpgradeLayout(sql::Connection& connection) {
+    if (layoutOf(connection) >= kAccountSetLayout)
+        return false;
+    for (const TableDef& table : kTables) {
+        const QStringList present = columnsOf(connection, table);
+        if (present.isEmpty())
+            return false;
+        for (const ColumnDef& column : table.columns)
+            if (column.sinceLayout <= 2 && !present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+                return false;
+    }
+    return true;
 }
 
 namespace {
@@ -250,7 +303,7 @@ namespace {
 void bringUpToLayout(core::TDM_CS& dataModule, const QString& name) {
     sql::Connection& connection = dataModule.ADOConnection1;
     try {
-        if (layoutOf(connection) < kAccountSetLayout && layoutProblem(connection).isEmpty())
+        if (canUpgradeLayout(connection))
             upgradeLayout(connection);
     } catch (const sql::Error& error) {
         const QString reason = connection.failureText(error);

@@ -13,7 +13,9 @@ namespace shell {
 //   1: the tables and columns of the program.
 //   2: every stored order carries received and unpaid (SSJE, WFJE), and a returned
 //      order no longer counts its deposit as unpaid.
-constexpr int kAccountSetLayout = 2;
+//   3: passwords are kept as hashes (BM_YG.MMSL), employees have roles (JS) and may be
+//      asked for a new password at the next login (GGMM).
+constexpr int kAccountSetLayout = 3;
 
 // The layout the open connection's file carries (0: not kept).
 int layoutOf(sql::Connection& connection);
@@ -23,6 +25,9 @@ void stampLayout(sql::Connection& connection);
 // program's layout, and records it, in one transaction; a file of the program's layout
 // is left as it is. Throws sql::Error (nothing is changed then).
 void upgradeLayout(sql::Connection& connection);
+// Whether the file is of an older layout and has every column the upgrade needs to find
+// (those of layout 2; a file without them waits for the upgrade window).
+bool canUpgradeLayout(sql::Connection& connection);
 
 // Creates the tables, their indexes and width checks on an open, empty connection.
 void createSchema(sql::Connection& connection);

@@ -1,10 +1,17 @@
 #include "shell/Login.h"
 
 #include "core/DataModule.h"
+#include "core/Passwords.h"
+#include "core/Roles.h"
 #include "shell/AccountSet.h"
 #include "sql/Dialect.h"
 
 namespace shell {
+
+// An employee without a password logs in with an empty one.
+bool passwordAccepted(const QString& hash, const QString& typed) {
+    return hash.isEmpty() ? typed.isEmpty() : core::passwordMatches(hash, typed);
+}
 
 LoginCheck::LoginCheck(core::TDM_CS& dataModule) : dm_(dataModule) {}
 
@@ -35,7 +42,7 @@ LoginCheck::Result LoginCheck::attempt(const QString& loginName, const QString& 
         return {Outcome::UnknownName, QStringLiteral("\"登录名称\"不存在,请重新填写!")};
 
     query.first();
-    if (query.field(QStringLiteral("MM")).asString() != password) {
+    if (!passwordAccepted(query.field(QStringLiteral("MMSL")).asString(), password)) {
         ++wrongPasswords_;
         if (wrongPasswords_ >= kAllowedWrongPasswords)
             return {Outcome::TooManyWrong, QStringLiteral("错误次数过多，系统将自动退出！")};
@@ -44,6 +51,7 @@ LoginCheck::Result LoginCheck::attempt(const QString& loginName, const QString& 
 
     dm_.OperatorCode = query.field(QStringLiteral("BM")).asString();
     dm_.OperatorName = query.field(QStringLiteral("MC")).asString();
+    dm_.OperatorIsAdmin = core::isAdminRole(query.field(QStringLiteral("JS")).asString());
     dm_.settings().recordLogin(loginName, password, rememberPassword);
     return {Outcome::Accepted, QString()};
 }

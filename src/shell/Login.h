@@ -9,9 +9,12 @@ class TDM_CS;
 namespace shell {
 
 
-// The login of an operator by login name and password (BM_YG.DLMC and MM), without
+// The login of an operator by login name and password (BM_YG.DLMC and MMSL), without
 // the window: it opens the account set, checks each attempt, counts wrong passwords
 // and, on success, sets the current operator and records the login in Default.ini.
+// Whether the typed password is the one stored as this hash (BM_YG.MMSL).
+bool passwordAccepted(const QString& hash, const QString& typed);
+
 class LoginCheck {
 public:
     enum class Outcome {

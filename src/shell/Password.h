@@ -14,7 +14,7 @@ struct PasswordChange {
     QString message;  // what the window shows
 };
 
-// Changes the current operator's password (BM_YG.MM of OperatorCode) after checking
+// Changes the current operator's password (its hash BM_YG.MMSL) after checking
 // the old one and the repetition. Throws sql::Error when the account set refuses.
 // The password remembered in Default.ini for the operator's login follows the change.
 PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,

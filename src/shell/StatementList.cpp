@@ -187,7 +187,7 @@ QList<bool> runUpgradeList(sql::Connection& connection, const QStringList& entri
     // program's layout from now on.
     if (listRanWhole(marks)) {
         try {
-            if (layoutOf(connection) < kAccountSetLayout && layoutProblem(connection).isEmpty())
+            if (canUpgradeLayout(connection))
                 upgradeLayout(connection);
         } catch (const sql::Error&) {
             // Left without the record: a file of layout 0 is read as before, and the next

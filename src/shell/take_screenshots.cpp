@@ -134,8 +134,8 @@ public:
         for (const auto& [code, name] : {std::pair{"01", "婚纱"}, {"02", "礼服"}, {"03", "相机"}, {"04", "镜头"}})
             db.execute(QStringLiteral("insert into BM_SPLB(BM,MC) values (:bm,:mc)"),
                        {{"bm", QString::fromUtf8(code)}, {"mc", QString::fromUtf8(name)}});
-        db.execute(QStringLiteral("insert into BM_YG(BM,MC,DLMC,MM,DH) values ('002','王芳','wangfang','','13900000002')"));
-        db.execute(QStringLiteral("insert into BM_YG(BM,MC,DLMC,MM,DH) values ('003','李娜','lina','','13900000003')"));
+        db.execute(QStringLiteral("insert into BM_YG(BM,MC,DLMC,DH) values ('002','王芳','wangfang','13900000002')"));
+        db.execute(QStringLiteral("insert into BM_YG(BM,MC,DLMC,DH) values ('003','李娜','lina','13900000003')"));
         int barcode = 1;
         for (const Product& p : kProducts) {
             const QString name = QString::fromUtf8(p.name);
@@ -329,6 +329,7 @@ int run(QApplication& app, const QString& programDir, const QString& pictures) {
         camera.take(QStringLiteral("login"));
         dataModule.OperatorCode = QStringLiteral("001");
         dataModule.OperatorName = QStringLiteral("系统管理员");
+        dataModule.OperatorIsAdmin = true;
         return true;
     };
     shell::Tform1 main(dm, login);

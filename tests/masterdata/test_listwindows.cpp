@@ -1,3 +1,4 @@
+#include "core/Passwords.h"
 #include "dataset/DatasetModel.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
@@ -280,10 +281,13 @@ void TestListWindows::enterInTheGridMovesToTheNextCell() {
 void TestListWindows::employeesKeepTheirPasswordAndMayShareALogin() {
     openWindow("YG");
     QCOMPARE(window_->DBGridEh1->datasetModel()->modelColumn("MM"), -1);
+    QCOMPARE(window_->DBGridEh1->datasetModel()->modelColumn("MMSL"), -1);
+    const QString hash = fixture_->scalar("select MMSL from BM_YG where BM='003'").toString();
     setCell(2, "MC", "王五五");
     setCell(2, "DLMC", "ls");
     window_->SpeedButton1->click();
-    QCOMPARE(fixture_->scalar("select MM from BM_YG where BM='003'").toString(), QString("123"));
+    QCOMPARE(fixture_->scalar("select MMSL from BM_YG where BM='003'").toString(), hash);
+    QVERIFY(core::passwordMatches(hash, "123"));
     QCOMPARE(fixture_->scalar("select count(*) from BM_YG where DLMC='ls'").toInt(), 2);
     QCOMPARE(dialogs_->lastText(), QString("保存成功！"));
 }

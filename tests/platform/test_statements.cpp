@@ -175,7 +175,7 @@ void TestStatements::queries_data() {
                                                    << QStringList{"系统管理员"};
     QTest::newRow("employees in code order") << "select * from bm_yg  order by bm asc" << "BM"
                                              << QStringList{"001", "002"};
-    QTest::newRow("old password") << "select MM from BM_YG where BM='001'" << "MM" << QStringList{"592"};
+    QTest::newRow("role") << "select JS from BM_YG where BM='001'" << "JS" << QStringList{"管理员"};
     QTest::newRow("pinyin of one character") << "select jp from BM_JP where mc='鑫'" << "jp" << QStringList{"X"};
 
     QTest::newRow("quick selection count by pinyin")

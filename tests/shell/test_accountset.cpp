@@ -1,3 +1,4 @@
+#include "core/Passwords.h"
 #include "shell/AccountSet.h"
 #include "sql/Connection.h"
 #include "sql/Error.h"
@@ -64,7 +65,10 @@ private Q_SLOTS:
         ProgramFixture fixture(true);
         QCOMPARE(fixture.scalar("select count(*) from bm_gsxx").toInt(), 1);
         QCOMPARE(fixture.scalar("select count(*) from bm_yg").toInt(), 1);
-        QCOMPARE(fixture.scalar("select MM from BM_YG where DLMC='sa'").toString(), QStringLiteral("592"));
+        // sa logs in with 592, kept only as its hash; sa is an admin.
+        QVERIFY(fixture.scalar("select MM from BM_YG where DLMC='sa'").isNull());
+        QVERIFY(core::passwordMatches(fixture.scalar("select MMSL from BM_YG where DLMC='sa'").toString(), "592"));
+        QCOMPARE(fixture.scalar("select JS from BM_YG where DLMC='sa'").toString(), core::kAdminRole);
         QCOMPARE(fixture.scalar("select BM from BM_YG where DLMC='sa'").toString().size(), 3);
         QCOMPARE(fixture.scalar("select count(*) from gg_dj where dm in (\"xsd\",\"bb_xsd\",\"bb_xsdmx\")").toInt(), 3);
         QCOMPARE(fixture.scalar("select count(*) from gg_dj where dz is null or dz=''").toInt(), 0);

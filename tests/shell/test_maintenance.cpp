@@ -1,3 +1,4 @@
+#include "core/Passwords.h"
 #include "core/DataModule.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/Login.h"
@@ -276,7 +277,8 @@ private Q_SLOTS:
         window.BitBtn1->click();
         QCOMPARE(dialogs.texts(), QStringList({message}));
         QCOMPARE(dialogs.messages().first().caption, QStringLiteral("提示："));
-        QCOMPARE(fixture.scalar("select MM from BM_YG where BM='001'").toString(), stored);
+        QVERIFY(core::passwordMatches(fixture.scalar("select MMSL from BM_YG where BM='001'").toString(), stored));
+        QVERIFY(fixture.scalar("select MM from BM_YG where BM='001'").isNull());
         // The remembered password follows the change: the next start logs in with it.
         core::Settings& settings = fixture.dm().settings();
         QCOMPARE(settings.loginPassword(), stored);

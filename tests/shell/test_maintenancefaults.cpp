@@ -1,3 +1,4 @@
+#include "core/Passwords.h"
 // The maintenance commands with the disk failing at each of their steps in turn: the
 // account set stays whole with its orders, a backup is whole or absent, and the operator
 // hears of the failure and never of a success.
@@ -156,8 +157,8 @@ private slots:
                                 },
                                 [](Program& program, const QString&) {
                                     verifyOrdersKept(program);
-                                    QCOMPARE(program.fixture.scalar("select MM from BM_YG where BM='001'").toString(),
-                                             QStringLiteral("592"));
+                                    QVERIFY(core::passwordMatches(
+                                        program.fixture.scalar("select MMSL from BM_YG where BM='001'").toString(), "592"));
                                 }});
     }
 

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(dm.ADOTable1.recordCount(), 1);
         dm.SQL_1.setCommandText("select * from BM_YG where DLMC='sa'");
         dm.SQL_1.open();
-        QCOMPARE(dm.SQL_1.field("MM").asString(), QStringLiteral("592"));
+        QCOMPARE(dm.SQL_1.field("MC").asString(), QStringLiteral("系统管理员"));
         dm.openAccountSet();  // reopening closes what was open on the old connection
         QVERIFY(!dm.SQL_1.isOpen());
         QVERIFY(!dm.ADOTable1.isOpen());

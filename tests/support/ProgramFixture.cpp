@@ -1,5 +1,6 @@
 #include "support/ProgramFixture.h"
 
+#include "core/Passwords.h"
 #include "shell/AccountSet.h"
 #include "sql/Dialect.h"
 
@@ -14,6 +15,7 @@ ProgramFixture::ProgramFixture(bool withPinyin) {
     dm_->openAccountSet();
     dm_->OperatorCode = QStringLiteral("001");
     dm_->OperatorName = QStringLiteral("系统管理员");
+    dm_->OperatorIsAdmin = true;
 }
 
 void ProgramFixture::addProduct(const QString& code, const QString& name, double rent, double deposit,
@@ -24,7 +26,8 @@ void ProgramFixture::addProduct(const QString& code, const QString& name, double
 }
 
 void ProgramFixture::addEmployee(const QString& code, const QString& name, const QString& login,
-                                 const QString& password) {
-    connection().execute(QStringLiteral("insert into BM_YG(BM,MC,DLMC,MM) values (:bm,:mc,:dl,:mm)"),
-                         {{"bm", code}, {"mc", name}, {"dl", login}, {"mm", password}});
+                                 const QString& password, const QString& role) {
+    const QVariant hash = password.isEmpty() ? QVariant() : QVariant(core::hashPassword(password));
+    connection().execute(QStringLiteral("insert into BM_YG(BM,MC,DLMC,MMSL,JS) values (:bm,:mc,:dl,:hash,:role)"),
+                         {{"bm", code}, {"mc", name}, {"dl", login}, {"hash", hash}, {"role", role}});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Roles.h"
+
 #include "core/DataModule.h"
 
 #include <QTemporaryDir>
@@ -25,8 +27,9 @@ public:
     // Rows the tests need again and again; empty texts and zero amounts where not given.
     void addProduct(const QString& code, const QString& name, double rent, double deposit, double stock,
                     double lent = 0, const QString& category = QStringLiteral("01"));
+    // The password is stored as its hash; an employee is a clerk unless given another role.
     void addEmployee(const QString& code, const QString& name, const QString& login,
-                     const QString& password = QString());
+                     const QString& password = QString(), const QString& role = core::kClerkRole);
 
 private:
     QTemporaryDir dir_;
