@@ -75,7 +75,9 @@ public:
     }
 
 private:
-    orders::OrderSession session() { return {connection_, [] { return QStringLiteral("sa"); }, unsaved_}; }
+    orders::OrderSession session() {
+        return {connection_, [] { return QStringLiteral("sa"); }, unsaved_, [] { return true; }};
+    }
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
 

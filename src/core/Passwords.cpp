@@ -1,8 +1,8 @@
 #include "core/Passwords.h"
 
-#include <sodium.h>
+#include "sql/Error.h"
 
-#include <stdexcept>
+#include <sodium.h>
 
 namespace core {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 void initialiseOnce() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw std::runtime_error("libsodium cannot start");
+        throw sql::Error(QStringLiteral("密码加密组件无法启动，不能核对或保存密码。"));
 }
 
 } // namespace
@@ -22,7 +22,7 @@ QString hashPassword(const QString& password) {
     if (crypto_pwhash_str(hash, plain.constData(), static_cast<unsigned long long>(plain.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        throw std::runtime_error("out of memory while hashing a password");
+        throw sql::Error(QStringLiteral("内存不足，无法加密保存密码。请关闭其他程序后重试。"));
     return QString::fromLatin1(hash);
 }
 

@@ -13,11 +13,11 @@ inline const QString kInitialPassword = QStringLiteral("592");
 inline const QString kInitialPasswordHash =
     QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$+kIe/71PAOrh9FF3yGhAoQ$PL2JtiIXknSClMv2XAXs23gVpThet/IHoi6nkofXAkA");
 
-// A new hash of the password with a new salt. Throws std::runtime_error when the
-// machine cannot give the memory the hash needs.
+// A new hash of the password with a new salt. Throws sql::Error, as a failed write
+// would, when the machine cannot give the memory the hash needs.
 QString hashPassword(const QString& password);
 // Whether the typed password is the one the hash was made of; false for an empty or
-// damaged hash.
+// damaged hash. Throws sql::Error when the hashing library cannot start.
 bool passwordMatches(const QString& hash, const QString& typed);
 
 } // namespace core

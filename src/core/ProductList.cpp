@@ -12,7 +12,7 @@ QString productListStatement(const QString& category) {
            + QStringLiteral(" order by BM");
 }
 
-void setUpProductColumns(dataset::Dataset& products) {
+void setUpProductColumns(dataset::Dataset& products, bool mayChangePrices) {
     struct Caption {
         const char* name;
         const char* label;
@@ -27,6 +27,12 @@ void setUpProductColumns(dataset::Dataset& products) {
     products.column("TP").setVisible(false);
     for (const char* money : {"CBJ", "YJ", "ZJ"})
         products.column(QLatin1String(money)).setDisplayFormat(QStringLiteral("#0.00"));
+    guardPrices(products, mayChangePrices);
+}
+
+void guardPrices(dataset::Dataset& products, bool mayChangePrices) {
+    for (const char* guarded : {"CBJ", "YJ", "ZJ", "KCSL"})
+        products.column(QLatin1String(guarded)).setReadOnly(!mayChangePrices);
 }
 
 bool placeNewProduct(dataset::Dataset& products, const QString& category) {

@@ -34,8 +34,12 @@ bool checkProductRow(dataset::Dataset& products);
 
 // Declares the columns of BM_SP in grid order with their captions and formats; TP
 // stays hidden (the grid of the products window hides TXM as well, which export and
-// print carry). Call before the first open.
-void setUpProductColumns(dataset::Dataset& products);
+// print carry). Without the right to change prices (a clerk), the prices and the stock
+// count are read-only. Call before the first open.
+void setUpProductColumns(dataset::Dataset& products, bool mayChangePrices);
+// The prices (CBJ, YJ, ZJ) and the stock count of a product list, read-only without the
+// right to change them.
+void guardPrices(dataset::Dataset& products, bool mayChangePrices);
 
 // Shows only the loaded rows whose code, name or pinyin contains the text, ignoring
 // case and taking the text literally; an empty text shows every loaded row. The row

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "masterdata/CompanyInfo.h"
 #include "masterdata/SqlToolWindow.h"
+#include "core/Rights.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterAsTab.h"
 #include "ui/FormParts.h"
@@ -132,6 +133,8 @@ void TBM_GSXX::FormCreate() {
 bool TBM_GSXX::FormKeyDown(QKeyEvent* key) {
     if (key->key() != Qt::Key_F12 || key->modifiers() != Qt::ControlModifier)
         return false;
+    if (!core::allowAdminTask(this, dm_, QStringLiteral("SQL分析工具")))
+        return true;
     TSQL_YJ& tool = TSQL_YJ::instance(dm_);
     tool.show();
     tool.raise();

@@ -14,7 +14,8 @@
 
 namespace masterdata {
 
-ListForm::ListForm(core::TDM_CS& dm, const Setup& setup, QWidget* parent) : QWidget(parent), list_(query_) {
+ListForm::ListForm(core::TDM_CS& dm, const Setup& setup, QWidget* parent)
+    : QWidget(parent), dm_(dm), list_(query_) {
     setObjectName(QLatin1String(setup.formName));
     setWindowTitle(QString::fromUtf8(setup.caption));
     query_.setObjectName(QLatin1String(setup.queryName));
@@ -51,14 +52,14 @@ void ListForm::buildControls() {
     DBGridEh1->setAccessibleName(windowTitle());
     DBGridEh1->setDataset(&query_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton5);
-    buttons->addSpacing(16);
-    buttons->addWidget(DBNavigator1);
-    buttons->addStretch(1);
+    buttons_ = new QHBoxLayout;
+    buttons_->addWidget(SpeedButton1);
+    buttons_->addWidget(SpeedButton5);
+    buttons_->addSpacing(16);
+    buttons_->addWidget(DBNavigator1);
+    buttons_->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons_);
     layout->addWidget(DBGridEh1, 1);
     // Wide enough to show every column; the work area bounds it.
     const QMargins margins = layout->contentsMargins();
@@ -66,6 +67,16 @@ void ListForm::buildControls() {
 
     connect(SpeedButton1, &QToolButton::clicked, this, &ListForm::SpeedButton1Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &ListForm::SpeedButton5Click);
+}
+
+QToolButton* ListForm::addCommandButton(const char* name, const char* caption) {
+    QToolButton* button = ui::makeSpeedButton(this, name, caption);
+    buttons_->insertWidget(buttons_->indexOf(SpeedButton5), button);
+    return button;
+}
+
+bool ListForm::writeEditedRow() {
+    return ui::runListCommand(this, [this] { query_.checkBrowseMode(); }) && query_.state() == dataset::Dataset::State::Browse;
 }
 
 void ListForm::SpeedButton1Click() {

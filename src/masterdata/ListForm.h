@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class QHBoxLayout;
 class QToolButton;
 
 namespace ui {
@@ -57,12 +58,21 @@ public:
 
 protected:
     dataset::Dataset query_;
+    core::TDM_CS& dm_;
+
+    // A command of the window's own, beside save and exit.
+    QToolButton* addCommandButton(const char* name, const char* caption);
+    // Writes the row being edited first, as leaving it would; false (the operator told)
+    // when it stays in edit.
+    bool writeEditedRow();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
+
+    QHBoxLayout* buttons_ = nullptr;
 
     ui::EditableList list_;
 };

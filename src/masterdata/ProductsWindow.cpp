@@ -42,7 +42,7 @@ TFormSP::TFormSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), 
     query_ls.setObjectName(QStringLiteral("query_ls"));
     for (dataset::Dataset* query : {&Query_SP, &Query_splb, &query_ls})
         query->setConnection(&dm_.ADOConnection1);
-    core::setUpProductColumns(Query_SP);
+    core::setUpProductColumns(Query_SP, dm_.OperatorIsAdmin);
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };

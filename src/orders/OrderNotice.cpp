@@ -2,6 +2,8 @@
 
 #include "orders/OrderNotice.h"
 
+#include "core/Rights.h"
+
 #include "core/AppInfo.h"
 #include "orders/OrderTexts.h"
 #include "ui/Dialogs.h"
@@ -41,6 +43,7 @@ NoticeText textOf(const OrderNotice& notice) {
     case M::PaymentTooPrecise: return {texts::kPaymentTooPrecise.arg(notice.detail), Box::Information};
     case M::Printed: return {texts::kPrinted, Box::Titled};
     case M::CannotDelete: return {texts::kCannotDelete, Box::Titled};
+    case M::AdminOnly: return {core::adminOnlyText(notice.detail), Box::Information};
     case M::Deleted: return {texts::kDeleted, Box::Plain};
     case M::LinesLocked: return {texts::kLinesLocked, Box::Information};
     case M::CodeUnknown: return {texts::kCodeUnknown, Box::Information};

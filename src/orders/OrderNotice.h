@@ -28,6 +28,7 @@ enum class OrderMessage {
     PaymentTooPrecise,  // detail: the payment as typed
     Printed,
     CannotDelete,
+    AdminOnly,  // detail: the command
     Deleted,
     // lines
     LinesLocked,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EmployeeCode.h"
+#include "core/Employees.h"
 
 #include <QDate>
 #include <QString>

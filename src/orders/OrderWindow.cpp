@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/Rights.h"
 #include "core/TemplatePrint.h"
 #include "dataset/DatasetModel.h"
 #include "sql/Error.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <tuple>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -143,7 +145,8 @@ Txsd* Txsd::create(core::TDM_CS& dm, QWidget* parent) {
 namespace {
 
 OrderSession sessionOf(core::TDM_CS& dm) {
-    return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges};
+    return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges,
+            [&dm] { return dm.OperatorIsAdmin; }};
 }
 
 } // namespace
@@ -674,13 +677,15 @@ void Txsd::writeHeader(const QString& column, const QVariant& value) {
 void Txsd::showStage() {
     const StageControls& controls = order_.stageControls();
     const bool open = order_.isOpen();
-    const std::pair<QPushButton*, StageCommand> commands[] = {
-        {BitBtn_YY, StageCommand::ConfirmReservation}, {BitBtn_FYY, StageCommand::CancelReservation},
-        {BitBtn_sh, StageCommand::ConfirmRental},      {BitBtn_fsh, StageCommand::CancelRental},
-        {BitBtn_qx, StageCommand::ConfirmReturn},      {BitBtn_fqx, StageCommand::CancelReturn},
+    // Cancelling a confirmed stage and deleting give money back: an admin's commands.
+    const bool admin = order_.operatorMayUndo();
+    const std::tuple<QPushButton*, StageCommand, bool> commands[] = {
+        {BitBtn_YY, StageCommand::ConfirmReservation, true}, {BitBtn_FYY, StageCommand::CancelReservation, admin},
+        {BitBtn_sh, StageCommand::ConfirmRental, true},      {BitBtn_fsh, StageCommand::CancelRental, admin},
+        {BitBtn_qx, StageCommand::ConfirmReturn, true},      {BitBtn_fqx, StageCommand::CancelReturn, admin},
     };
-    for (const auto& [button, command] : commands)
-        button->setEnabled(open && order_.isCommandEnabled(command));
+    for (const auto& [button, command, allowed] : commands)
+        button->setEnabled(open && allowed && order_.isCommandEnabled(command));
     if (controls.customerName != Switch::Unchanged)
         customerNameOn_ = controls.customerName == Switch::On;
     const bool linesOpen = open && !linesLocked(controls);
@@ -690,8 +695,10 @@ void Txsd::showStage() {
     for (QWidget* headerBox : std::initializer_list<QWidget*>{DBDateTimeEditEh2, JBR, DBMemo1, DBEditEh2, DBEditEh3, DBEditEh4, DBEditEh5, DBEditEh6})
         headerBox->setEnabled(open);
     KHMC->setEnabled(open && customerNameOn_);
-    for (QToolButton* command : {SpeedButton1, SpeedButton3, SpeedButton6})
+    for (QToolButton* command : {SpeedButton1, SpeedButton6})
         command->setEnabled(open);
+    SpeedButton3->setEnabled(open && admin);
+    SpeedButton4->setEnabled(dm_.OperatorIsAdmin);
     showOverdue();
 }
 
@@ -874,6 +881,8 @@ core::DocumentData Txsd::orderDocument() {
 
 void Txsd::SpeedButton4Click() {
     finishGridEdit();
+    if (!core::allowAdminTask(this, dm_, QStringLiteral("打印格式设置")))
+        return;
     TGG_DJ& formats = dm_.window<TGG_DJ>();
     formats.setDocument(kOrderDocument, orderDocument());
     ui::runModal(formats);

@@ -62,6 +62,7 @@ TXZSP::TXZSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), d
     for (dataset::Dataset* query : {&Query_SP, &Query_LB})
         query->setConnection(&dm_.ADOConnection1);
     setUpColumns(Query_SP);
+    core::guardPrices(Query_SP, dm_.OperatorIsAdmin);
 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };

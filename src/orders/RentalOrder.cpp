@@ -262,7 +262,7 @@ bool RentalOrder::PrintCommand(const OrderForm& form, const std::function<report
 // --- deletion
 
 bool RentalOrder::DeleteOrder(const QString& number) {
-    if (!isOpen())
+    if (!isOpen() || !mayUndo(QStringLiteral("删除单据")))
         return false;
     // The stored stage counts too: a rental cancelled in memory but not stored still
     // has its items out.

@@ -27,6 +27,8 @@ struct OrderSession {
     sql::Connection& connection;
     std::function<QString()> loginName;  // the operator's login name, read when an order is numbered
     bool& unsavedChanges;                // the program-wide mark of work not stored yet
+    // Whether the operator may delete orders and cancel confirmed stages; none: may not.
+    std::function<bool()> operatorIsAdmin;
 };
 
 // What the order window's controls hold when it runs an order command.
@@ -153,7 +155,11 @@ public:
     // What the open order, as held in memory, asks of the shelf on its dates.
     OrderDemand demand() const;
 
+    // Whether the operator may delete orders and cancel confirmed stages (an admin).
+    bool operatorMayUndo() const { return session_.operatorIsAdmin && session_.operatorIsAdmin(); }
+
     // Deletes the order's header and lines unless it is rented or returned; no question.
+    // Only an admin: a clerk is told so.
     // True when deleted: the order is then closed and the window empties its number box.
     bool DeleteOrder(const QString& number);
 
@@ -196,6 +202,7 @@ private:
     std::optional<text::Decimal> saveAndReadPayment(const OrderForm& form, const QString& payment,
                                                     StageOutcome& outcome);
     bool hasCustomerAndLines(const OrderForm& form) const;
+    bool mayUndo(const QString& command) const;
     bool hasNameAndLines(const OrderForm& form) const;
     void takePayment(const QString& column, text::Decimal amount);
     text::Decimal takePaymentBack(const QString& column);

@@ -68,6 +68,8 @@ StageOutcome RentalOrder::ConfirmReturn(const OrderForm& form, const QString& pa
 }
 
 StageOutcome RentalOrder::CancelReservation(const OrderForm& form) {
+    if (!mayUndo(QStringLiteral("取消预约")))
+        return {};
     return runStage(StageCommand::CancelReservation, OrderMessage::ReservationCancelFailed, [&](StageOutcome& outcome) {
         if (!bc(form.orderNumber, form.handler))
             return;
@@ -79,6 +81,8 @@ StageOutcome RentalOrder::CancelReservation(const OrderForm& form) {
 }
 
 StageOutcome RentalOrder::CancelRental(const OrderForm& form) {
+    if (!mayUndo(QStringLiteral("取消出租")))
+        return {};
     return runStage(StageCommand::CancelRental, OrderMessage::RentalCancelFailed, [&](StageOutcome& outcome) {
         setFlag(QStringLiteral("SH"), kNotConfirmed);
         outcome.paymentText = takePaymentBack(QStringLiteral("SS")).toString();
@@ -87,6 +91,8 @@ StageOutcome RentalOrder::CancelRental(const OrderForm& form) {
 }
 
 StageOutcome RentalOrder::CancelReturn(const OrderForm& form) {
+    if (!mayUndo(QStringLiteral("取消归还")))
+        return {};
     return runStage(StageCommand::CancelReturn, OrderMessage::ReturnCancelFailed, [&](StageOutcome& outcome) {
         setFlag(QStringLiteral("QX"), kNotConfirmed);
         outcome.paymentText = takePaymentBack(QStringLiteral("QXSK")).toString();
@@ -95,6 +101,14 @@ StageOutcome RentalOrder::CancelReturn(const OrderForm& form) {
 }
 
 // --- common steps
+
+// Deleting an order and cancelling a confirmed stage give money back: only an admin.
+bool RentalOrder::mayUndo(const QString& command) const {
+    if (!isOpen() || (session_.operatorIsAdmin && session_.operatorIsAdmin()))
+        return true;
+    tell(OrderMessage::AdminOnly, command);
+    return false;
+}
 
 StageOutcome RentalOrder::runStage(StageCommand command, OrderMessage failure,
                                    const std::function<void(StageOutcome&)>& steps) {

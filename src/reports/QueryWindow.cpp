@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/ExportPrint.h"
+#include "core/Rights.h"
 #include "core/TemplatePrint.h"
 #include "dataset/DatasetModel.h"
 #include "orders/PrintFormatsWindow.h"
@@ -106,8 +107,10 @@ QueryWindow::~QueryWindow() = default;
 void QueryWindow::buildControls() {
     SpeedButton1 = ui::makeToolbarButton(this, "SpeedButton1", "汇总[&H]");
     SpeedButton4 = ui::makeToolbarButton(this, "SpeedButton4", "导出[&O]");
-    if (!layout_.printFormat.isEmpty())
+    if (!layout_.printFormat.isEmpty()) {
         SpeedButton5 = ui::makeToolbarButton(this, "SpeedButton5", "设计[&J]");
+        SpeedButton5->setEnabled(dm_.OperatorIsAdmin);  // the print formats are an admin's
+    }
     SpeedButton3 = ui::makeToolbarButton(this, "SpeedButton3", "打印[&P]");
     SpeedButton2 = ui::makeToolbarButton(this, "SpeedButton2", "退出[&E]");
     Edit1 = new QLineEdit(this);
@@ -298,6 +301,8 @@ bool QueryWindow::printThroughFormat() {
 }
 
 void QueryWindow::SpeedButton5Click() {
+    if (!core::allowAdminTask(this, dm_, QStringLiteral("打印格式设置")))
+        return;
     try {
         orders::TGG_DJ& formats = dm_.window<orders::TGG_DJ>();
         formats.setDocument(layout_.printFormat, {&ADOQuery1, nullptr});

@@ -91,7 +91,7 @@ int textWidth(const char* type) {
 QString columnDefinition(const TableDef& table, const ColumnDef& column) {
     QString definition = QStringLiteral("%1 %2").arg(QLatin1String(column.name), QLatin1String(column.type));
     if (column.defaultValue)
-        definition += QStringLiteral(" DEFAULT ") + QLatin1String(column.defaultValue);
+        definition += QStringLiteral(" DEFAULT ") + QString::fromUtf8(column.defaultValue);
     if (const int width = textWidth(column.type))
         definition += QStringLiteral(" COLLATE NOCASE ")
                       + sql::widthConstraint(QLatin1String(table.name), QLatin1String(column.name), width);

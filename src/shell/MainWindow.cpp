@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/Rights.h"
 #include "shell/LoginWindow.h"
 #include "shell/PasswordWindow.h"
 #include "shell/WindowSupport.h"
@@ -48,21 +49,22 @@ struct CommandDef {
     const char* caption;
     bool separatorAfter;
     bool opensChildWindow;
+    bool adminOnly = false;  // keeps the account set, the staff or the company
 };
 
 const MenuDef kMenus[] = {{"xt", "系统维护"}, {"JC", "基础资料"}, {"YW", "业务管理"}, {"BZ", "帮助"}};
 
 const CommandDef kCommands[] = {
-    {"xt", "XT_CSH", "初始化", false, false},
+    {"xt", "XT_CSH", "初始化", false, false, true},
     {"xt", "N3", "软件升级", false, false},
-    {"xt", "XT_ZTSJ", "账套升级", true, false},
+    {"xt", "XT_ZTSJ", "账套升级", true, false, true},
     {"xt", "XT_ZTBF", "账套备份", false, false},
-    {"xt", "XT_ZTHF", "账套恢复", false, false},
-    {"xt", "XT_YSXF", "压缩修复", true, false},
+    {"xt", "XT_ZTHF", "账套恢复", false, false, true},
+    {"xt", "XT_YSXF", "压缩修复", true, false, true},
     {"xt", "XT_MM", "修改密码", false, false},
     {"xt", "XT_PB", "屏幕保护", false, false},
-    {"JC", "JC_GSXX", "公司信息", false, true},
-    {"JC", "JC_YG", "员工资料", true, true},
+    {"JC", "JC_GSXX", "公司信息", false, true, true},
+    {"JC", "JC_YG", "员工资料", true, true, true},
     {"JC", "JC_SPLB", "商品类别", false, true},
     {"JC", "JC_SP", "商品资料", false, true},
     {"YW", "CZGH", "出租、归还", true, true},
@@ -143,6 +145,17 @@ Tform1::DesktopActions systemDesktop() {
     };
 }
 
+const CommandDef* commandDef(const QString& code) {
+    for (const CommandDef& def : kCommands)
+        if (code == QLatin1String(def.code))
+            return &def;
+    return nullptr;
+}
+
+bool mayRun(const CommandDef& def, const core::TDM_CS& dm) {
+    return !def.adminOnly || dm.OperatorIsAdmin;
+}
+
 void plainMessage(QWidget* parent, const QString& text) {
     ui::notify(parent, text, core::kApplicationTitle);
 }
@@ -186,7 +199,7 @@ void Tform1::buildMenu() {
         const QString code = QLatin1String(def.code);
         QAction* action = menus.value(QLatin1String(def.menu))->addAction(QString::fromUtf8(def.caption));
         action->setObjectName(code);
-        action->setEnabled(!def.opensChildWindow);
+        action->setEnabled(!def.opensChildWindow && mayRun(def, dm_));
         connect(action, &QAction::triggered, this, [this, code] { runCommand(code); });
         commands_.insert(code, action);
         if (def.separatorAfter)
@@ -352,7 +365,15 @@ QAction* Tform1::command(const QString& code) const {
 
 void Tform1::runCommand(const QString& code) {
     const QAction* action = command(code);
-    if (!action || !action->isEnabled())
+    if (!action)
+        return;
+    // A clerk finds an admin's command off; a key or a window that reaches it is told why.
+    const CommandDef* def = commandDef(code);
+    if (def && !mayRun(*def, dm_)) {
+        core::allowAdminTask(this, dm_, QString::fromUtf8(def->caption));
+        return;
+    }
+    if (!action->isEnabled())
         return;
     if (const auto own = ownCommands_.constFind(code); own != ownCommands_.constEnd())
         own.value()();
@@ -363,8 +384,9 @@ void Tform1::runCommand(const QString& code) {
 void Tform1::registerChildWindow(const QString& code, ChildWindowFactory factory) {
     Q_ASSERT(childWindowCommands().contains(code));
     childFactories_.insert(code, std::move(factory));
+    const CommandDef* def = commandDef(code);
     if (QAction* action = command(code))
-        action->setEnabled(true);
+        action->setEnabled(!def || mayRun(*def, dm_));
 }
 
 QWidget* Tform1::childWindow(const QString& code) const {

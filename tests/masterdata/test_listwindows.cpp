@@ -1,14 +1,20 @@
 #include "core/Passwords.h"
+#include "core/Roles.h"
 #include "dataset/DatasetModel.h"
 #include "ui/DBNavigator.h"
 #include "ui/DataGrid.h"
 #include "ui/ListSaving.h"
 #include "masterdata/CategoriesWindow.h"
 #include "masterdata/EmployeesWindow.h"
+#include "masterdata/ResetPasswordDialog.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QtTest>
 
@@ -39,6 +45,10 @@ private slots:
     void categoryWithProductsCanBeDeleted();
     void employeeCodeMustNumberOrders_data();
     void employeeCodeMustNumberOrders();
+    void roleIsChosenFromTheTwoRoles();
+    void lastAdminKeepsTheRole();
+    void resetPassword_data();
+    void resetPassword();
 
 private:
     ListForm& openWindow(const QString& which);
@@ -107,7 +117,7 @@ void TestListWindows::showsTheTableUnderItsCaptions_data() {
     QTest::newRow("categories") << "SPLB" << "商品类别" << QStringList({"编码", "名称"})
                                 << QStringList({"02", "01", "03"});
     QTest::newRow("employees") << "YG" << "员工资料"
-                               << QStringList({"编码", "姓名", "登录名称", "电话", "地址", "生日", "生日备注", "备注"})
+                               << QStringList({"编码", "姓名", "登录名称", "角色", "电话", "地址", "生日", "生日备注", "备注"})
                                << QStringList({"001", "002", "003"});
 }
 
@@ -339,6 +349,96 @@ void TestListWindows::employeeCodeMustNumberOrders() {
     QCOMPARE(withCode, 0);
     QCOMPARE(fixture_->scalar("select count(*) from BM_YG").toInt(), 3);
     QCOMPARE(fixture_->scalar("select count(*) from BM_YG where BM='003'").toInt(), 1);
+}
+
+void TestListWindows::roleIsChosenFromTheTwoRoles() {
+    openWindow("YG");
+    const int column = window_->DBGridEh1->datasetModel()->modelColumn("JS");
+    QVERIFY(column >= 0);
+    QWidget* editor = window_->DBGridEh1->itemDelegateForColumn(column)->createEditor(
+        window_->DBGridEh1->viewport(), QStyleOptionViewItem(), window_->DBGridEh1->model()->index(0, column));
+    auto* choices = qobject_cast<QComboBox*>(editor);
+    QVERIFY(choices);
+    QCOMPARE(choices->count(), 2);
+    QCOMPARE(choices->itemText(0), core::kClerkRole);
+    QCOMPARE(choices->itemText(1), core::kAdminRole);
+    delete editor;
+    // A new employee is a clerk; a typed role that is neither is refused.
+    clickNavigator("nbInsert");
+    QCOMPARE(query_->field("JS").asString(), core::kClerkRole);
+    setCell(query_->row(), "BM", "004");
+    setCell(query_->row(), "JS", "老板");
+    window_->SpeedButton1->click();
+    QVERIFY2(dialogs_->lastText().contains("角色必须是"), qPrintable(dialogs_->lastText()));
+    QCOMPARE(fixture_->scalar("select count(*) from BM_YG where BM='004'").toInt(), 0);
+}
+
+// The account set always keeps an admin: the last one can neither become a clerk nor be
+// deleted; once another employee is an admin, both are possible.
+void TestListWindows::lastAdminKeepsTheRole() {
+    openWindow("YG");
+    QVERIFY(query_->locate("BM", "001"));
+    setCell(query_->row(), "JS", core::kClerkRole);
+    window_->SpeedButton1->click();
+    QVERIFY2(dialogs_->lastText().contains("最后一位管理员"), qPrintable(dialogs_->lastText()));
+    QCOMPARE(fixture_->scalar("select JS from BM_YG where BM='001'").toString(), core::kAdminRole);
+    query_->cancel();
+    QVERIFY(query_->locate("BM", "001"));
+    clickNavigator("nbDelete");
+    QVERIFY2(dialogs_->lastText().contains("最后一位管理员"), qPrintable(dialogs_->lastText()));
+    QCOMPARE(fixture_->scalar("select count(*) from BM_YG where BM='001'").toInt(), 1);
+
+    QVERIFY(query_->locate("BM", "003"));
+    setCell(query_->row(), "JS", core::kAdminRole);
+    QVERIFY(query_->locate("BM", "001"));
+    setCell(query_->row(), "JS", core::kClerkRole);
+    window_->SpeedButton1->click();
+    QCOMPARE(dialogs_->lastText(), QString("保存成功！"));
+    QCOMPARE(fixture_->scalar("select JS from BM_YG where BM='001'").toString(), core::kClerkRole);
+    QCOMPARE(fixture_->scalar("select JS from BM_YG where BM='003'").toString(), core::kAdminRole);
+}
+
+// "重设密码": the admin's new password is stored as its hash, or none when left empty, and
+// the employee must set an own one at the next login; two texts that differ store nothing.
+void TestListWindows::resetPassword_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("new password") << "temp1" << "temp1" << true;
+    QTest::newRow("cleared") << "" << "" << true;
+    QTest::newRow("repetition differs") << "temp1" << "temp2" << false;
+}
+
+void TestListWindows::resetPassword() {
+    QFETCH(QString, typed);
+    QFETCH(QString, repeated);
+    QFETCH(bool, stored);
+    openWindow("YG");
+    QVERIFY(query_->locate("BM", "003"));
+    const QString before = fixture_->scalar("select MMSL from BM_YG where BM='003'").toString();
+    dialogs_->runNextModal([&](QDialog& dialog) {
+        auto& reset = static_cast<masterdata::TResetPassword&>(dialog);
+        reset.Edit_new->setText(typed);
+        reset.Edit_repeat->setText(repeated);
+        reset.BitBtn_ok->click();
+        return reset.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    static_cast<masterdata::TBM_YG&>(*window_).SpeedButton_mm->click();
+    QCOMPARE(dialogs_->modalWindows(), QStringList{"TResetPassword"});
+    const QVariant hash = fixture_->scalar("select MMSL from BM_YG where BM='003'");
+    if (!stored) {
+        QCOMPARE(dialogs_->texts(), QStringList{"新密码与验证密码不一致！"});
+        QCOMPARE(hash.toString(), before);
+        QVERIFY(fixture_->scalar("select GGMM from BM_YG where BM='003'").isNull());
+        return;
+    }
+    QCOMPARE(dialogs_->messages().size(), 1);
+    QCOMPARE(fixture_->scalar("select GGMM from BM_YG where BM='003'").toString(), QString("T"));
+    if (typed.isEmpty())
+        QVERIFY(hash.isNull());
+    else
+        QVERIFY(core::passwordMatches(hash.toString(), typed));
+    QVERIFY(!core::passwordMatches(hash.toString(), "123"));
 }
 
 QTEST_MAIN(TestListWindows)

@@ -63,6 +63,8 @@ private slots:
     void doubleClickOpensThePictureWindowAndKeepsTheRow();
     void rowThatCannotBeWrittenStaysInEdit_data();
     void rowThatCannotBeWrittenStaysInEdit();
+    void pricesAndStockAreTheAdminsToChange_data();
+    void pricesAndStockAreTheAdminsToChange();
 
 private:
     TFormSP& openWindow();
@@ -634,6 +636,29 @@ void TestProductsWindow::rowThatCannotBeWrittenStaysInEdit() {
         QCOMPARE(pictures.PictureProductCode, QString("P1"));
         pictures.close();
     }
+}
+
+// A clerk reads prices and stock but cannot change them; names and the rest stay open.
+void TestProductsWindow::pricesAndStockAreTheAdminsToChange_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("admin") << true;
+    QTest::newRow("clerk") << false;
+}
+
+void TestProductsWindow::pricesAndStockAreTheAdminsToChange() {
+    QFETCH(bool, admin);
+    fixture_->dm().OperatorIsAdmin = admin;
+    TFormSP& window = openWindow();
+    selectCategory("01");
+    dataset::DatasetModel* model = window.DBGridEh1->datasetModel();
+    const auto editable = [&](const char* column) {
+        return bool(model->flags(model->index(0, model->modelColumn(column))) & Qt::ItemIsEditable);
+    };
+    for (const char* guarded : {"CBJ", "YJ", "ZJ", "KCSL"})
+        QVERIFY2(editable(guarded) == admin, guarded);
+    QVERIFY(editable("MC"));
+    QVERIFY(!model->setData(model->index(0, model->modelColumn("ZJ")), "1") || admin);
+    QCOMPARE(fixture_->scalar("select ZJ from BM_SP where BM='P1'").toDouble(), 50.0);
 }
 
 QTEST_MAIN(TestProductsWindow)

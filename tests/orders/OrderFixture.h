@@ -31,7 +31,8 @@ public:
 
     orders::OrderSession session() {
         core::TDM_CS& dm = program.dm();
-        return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges};
+        return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges,
+                [&dm] { return dm.OperatorIsAdmin; }};
     }
 
     // Opens a new order with the next number and the customer's name typed in.

@@ -465,6 +465,24 @@ private Q_SLOTS:
         QVERIFY(!f.window->Label_kept->isVisibleTo(f.window));
     }
 
+    // A clerk confirms stages but finds the cancels, deletion and the print formats off.
+    void clerkFindsTheAdminCommandsOff() {
+        Fixture f;
+        f.program.dm().OperatorIsAdmin = false;
+        f.newOrder();
+        f.addLineByCode("01");
+        f.window->CheckBox2->setChecked(false);
+        Fixture::click(f.window->BitBtn_YY);
+        QCOMPARE(f.dialogs.lastText(), texts::kReserved);
+        QCOMPARE(f.stageButtons(), QStringLiteral("001000"));
+        QVERIFY(!f.window->SpeedButton3->isEnabled());
+        QVERIFY(!f.window->SpeedButton4->isEnabled());
+        QVERIFY(f.window->SpeedButton1->isEnabled());
+        Fixture::click(f.window->BitBtn_sh);
+        QCOMPARE(f.dialogs.lastText(), texts::kRented);
+        QCOMPARE(f.stageButtons(), QStringLiteral("000010"));
+    }
+
     // Once the items are out, no path changes the lines.
     void linesStayAsRentedByEveryPath() {
         Fixture f;

@@ -3,6 +3,7 @@
 #include "orders/OrderTexts.h"
 #include "sql/Dialect.h"
 #include "core/AppInfo.h"
+#include "core/Rights.h"
 
 #include <QtTest>
 
@@ -273,6 +274,36 @@ private Q_SLOTS:
         QCOMPARE(f.header("ys"), QStringLiteral("1610.00"));
         QCOMPARE(f.header("ssje") + ' ' + f.header("wfje"), QStringLiteral("100.00 1510.00"));
         QCOMPARE(f.memory("WFJE"), QStringLiteral("1510.00"));
+    }
+
+    // Cancelling a confirmed stage and deleting an order are an admin's: a clerk is told,
+    // and nothing of the order changes; confirms are everyone's.
+    void clerkCannotUndo_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("cancel the reservation") << QStringList{"预约审核"} << "取消预约";
+        QTest::newRow("cancel the rental") << QStringList{"出租审核"} << "取消出租";
+        QTest::newRow("cancel the return") << QStringList{"出租审核", "归还审核"} << "取消归还";
+        QTest::newRow("delete") << QStringList{"保存"} << "删除单据";
+    }
+    void clerkCannotUndo() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, command);
+        OrderFixture f;
+        const QString number = openOrderWithLines(f);
+        f.program.dm().OperatorIsAdmin = false;
+        runAll(f, before);  // a clerk confirms
+        const QString flags = f.header("yysh") + f.header("sh") + f.header("qx");
+        const QString stock = f.stock("01");
+        f.dialogs.clear();
+        const bool done = command == "删除单据" ? f.order.DeleteOrder(number) : run(f, command).done;
+        QVERIFY(!done);
+        QCOMPARE(f.dialogs.texts(), QStringList{core::adminOnlyText(command)});
+        QCOMPARE(f.header("yysh") + f.header("sh") + f.header("qx"), flags);
+        QCOMPARE(f.stock("01"), stock);
+        QCOMPARE(f.count("xsd_zb"), 1);
+        f.program.dm().OperatorIsAdmin = true;
+        QVERIFY(command == "删除单据" ? f.order.DeleteOrder(number) : run(f, command).done);
     }
 
     // One order through all six commands and back, with XSD_ZB, XSD_MX and BM_SP after each.

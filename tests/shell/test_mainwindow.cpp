@@ -1,5 +1,6 @@
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/Rights.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/PasswordWindow.h"
@@ -353,6 +354,43 @@ private Q_SLOTS:
         }
         QCOMPARE(frame.isVisible(), stillOpen);
         QCOMPARE(QFile::exists(fixture.path("Backup/星期日.bak")), answers.size() > 1);
+    }
+
+    // Every command against both roles: a clerk finds the admin's commands off, and one
+    // that reaches such a command anyway (a key, another window) is told and nothing opens.
+    void commandsFollowTheRole_data() {
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("admin") << true;
+        QTest::newRow("clerk") << false;
+    }
+    void commandsFollowTheRole() {
+        QFETCH(bool, admin);
+        const QStringList adminOnly{"XT_CSH", "XT_ZTSJ", "XT_ZTHF", "XT_YSXF", "JC_GSXX", "JC_YG"};
+        ProgramFixture fixture;
+        fixture.dm().OperatorIsAdmin = admin;
+        ScriptedDialogs dialogs;
+        shell::Tform1 frame(fixture.dm(), alreadyLoggedIn);
+        shell::createLongLivedWindows(frame);
+        shell::registerWorkingWindows(frame);
+        const QList<QAction*> actions = frame.menuBar()->findChildren<QAction*>();
+        int commands = 0;
+        for (QAction* action : actions) {
+            if (action->objectName().isEmpty() || action->isSeparator() || action->menu())
+                continue;
+            ++commands;
+            const bool expected = admin || !adminOnly.contains(action->objectName());
+            QVERIFY2(action->isEnabled() == expected, qPrintable(action->objectName()));
+        }
+        QCOMPARE(commands, 21);
+        if (admin)
+            return;
+        for (const QString& code : adminOnly) {
+            dialogs.clear();
+            frame.runCommand(code);
+            QCOMPARE(dialogs.texts(), QStringList{core::adminOnlyText(frame.command(code)->text())});
+            QVERIFY(!frame.childWindow(code));
+            QVERIFY(dialogs.modalWindows().isEmpty());
+        }
     }
 
     void registeredCommandsOpenTheirWindows_data() {

@@ -9,6 +9,7 @@
 // the permissions would; for any other user the permissions themselves are set.
 
 #include "core/DataModule.h"
+#include "core/Passwords.h"
 #include "orders/OrderFixture.h"
 #include "orders/OrderTexts.h"
 #include "shell/AccountSet.h"
@@ -237,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("xsd_mx where id='%1'").arg(number)), 1);
     }
 
-    // Orders stored by an older program are settled once as the file is upgraded: every
+    // Orders stored by an older program are settled once as the file is upgraded (and its
+    // employees get hashed passwords and the admin role): every
     // order gets received and unpaid, and a returned order no longer owes its deposit. A
     // file without every column waits for the upgrade window, which settles them then.
     void olderOrdersAreSettledOnceAtTheUpgrade_data() {
@@ -259,7 +261,8 @@ private Q_SLOTS:
                 "('R1','王','T','T',800,280.5,1080.5,200,880.5,-800,280.5,800),"
                 "('R2','李','T','T',800,280.5,1080.5,0,1080.5,-700,380.5,700),"
                 "('N1','张','F',null,200,50,250,null,null,null,null,null),"
-                "('P1','赵','T',null,200,50,250,100,null,null,100,150)");
+                "('P1','赵','T',null,200,50,250,100,null,null,100,150);"
+                "insert into BM_YG(BM,MC,DLMC,MM,MMSL,JS) values ('002','李四','ls','abc',null,'店员')");
             if (missingColumn)
                 connection.executeNative("ALTER TABLE BM_SP DROP COLUMN TP");
             connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(layout));
@@ -282,6 +285,10 @@ private Q_SLOTS:
         }
         QCOMPARE(settled(), upgraded);
         QCOMPARE(shell::layoutOf(dm.ADOConnection1), shell::kAccountSetLayout);
+        // Everyone there was keeps the rights everyone had; passwords are only hashes.
+        QCOMPARE(dm.ADOConnection1.scalar("select count(*) from BM_YG where JS<>'管理员'").toInt(), 0);
+        QVERIFY(dm.ADOConnection1.scalar("select MM from BM_YG where BM='002'").isNull());
+        QVERIFY(core::passwordMatches(dm.ADOConnection1.scalar("select MMSL from BM_YG where BM='002'").toString(), "abc"));
 
         // Once: what is stored after the upgrade stays at the next start.
         dm.ADOConnection1.executeNative("UPDATE XSD_ZB SET WFJE=12 WHERE ID='R1'");

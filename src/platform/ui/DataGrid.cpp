@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,6 +46,21 @@ public:
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
     }
+};
+
+// A cell that takes one of a few texts: the editor is a list of them.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(QStringList choices, QObject* parent) : QStyledItemDelegate(parent), choices_(std::move(choices)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* list = new QComboBox(parent);
+        list->addItems(choices_);
+        return list;
+    }
+
+private:
+    QStringList choices_;
 };
 
 } // namespace
@@ -132,6 +148,10 @@ void DataGrid::setEditButtonColumn(int column) {
     editButtonColumn_ = column;
     if (column >= 0)
         setItemDelegateForColumn(column, editButtonDelegate_);
+}
+
+void DataGrid::setChoiceColumn(int column, const QStringList& choices) {
+    setItemDelegateForColumn(column, new ChoiceDelegate(choices, this));
 }
 
 QRect DataGrid::editButtonRect(const QModelIndex& index) const {

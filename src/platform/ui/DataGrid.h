@@ -42,6 +42,8 @@ public:
     // always; a click on it, or Ctrl+Enter in the column, emits editButtonClicked instead
     // of editing. -1: no column.
     void setEditButtonColumn(int column);
+    // The cells of the column (a model column) are edited by choosing one of the texts.
+    void setChoiceColumn(int column, const QStringList& choices);
     // Where the button of a cell lies, in the grid's viewport.
     QRect editButtonRect(const QModelIndex& index) const;
 
