@@ -76,7 +76,8 @@ public:
 
 private:
     orders::OrderSession session() {
-        return {connection_, [] { return QStringLiteral("sa"); }, unsaved_, [] { return true; }};
+        return {connection_, [] { return QStringLiteral("sa"); }, unsaved_, [] { return true; },
+                [] { return core::LogOperator{QStringLiteral("001"), QStringLiteral("系统管理员")}; }};
     }
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }

@@ -146,7 +146,7 @@ namespace {
 
 OrderSession sessionOf(core::TDM_CS& dm) {
     return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges,
-            [&dm] { return dm.OperatorIsAdmin; }};
+            [&dm] { return dm.OperatorIsAdmin; }, [&dm] { return core::LogOperator{dm.OperatorCode, dm.OperatorName}; }};
 }
 
 } // namespace

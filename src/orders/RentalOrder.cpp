@@ -160,6 +160,8 @@ void RentalOrder::writeOrder(const QString& number, bool& movingStock) {
             connection.execute(statement + sql::quoted(number));
             movingStock = false;
         }
+        if (stageLog_)
+            writeLog(*stageLog_);
         transaction.commit();
     }
     Query_ZB.commitUpdates();
@@ -261,6 +263,17 @@ bool RentalOrder::PrintCommand(const OrderForm& form, const std::function<report
 
 // --- deletion
 
+core::LogEntry RentalOrder::deletionLogEntry(const QString& number) const {
+    const dataset::Record header = Query_ZB.currentRecord();
+    const Settlement money = settlement();
+    return {QStringLiteral("删除单据"), number,
+            QStringLiteral("客户 %1，应收 %2，已收 %3，%4 行明细")
+                .arg(header.text(QStringLiteral("KHMC")), header.decimal(QStringLiteral("YS")).toFixed(2),
+                     money.received.toFixed(2))
+                .arg(Query_MX.recordCount()),
+            QString()};
+}
+
 bool RentalOrder::DeleteOrder(const QString& number) {
     if (!isOpen() || !mayUndo(QStringLiteral("删除单据")))
         return false;
@@ -277,6 +290,7 @@ bool RentalOrder::DeleteOrder(const QString& number) {
         sql::Transaction transaction(connection);
         connection.execute(QStringLiteral("delete from xsd_zb where id=") + sql::quoted(number));
         connection.execute(QStringLiteral("delete from xsd_mx where id=") + sql::quoted(number));
+        writeLog(deletionLogEntry(number));
         transaction.commit();
     } catch (const sql::Error& error) {
         const QString storage = storageFailureText(error);

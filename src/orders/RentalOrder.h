@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "core/OperationLog.h"
 #include "orders/Availability.h"
 #include "orders/OrderArithmetic.h"
 #include "orders/OrderNotice.h"
@@ -29,6 +30,8 @@ struct OrderSession {
     bool& unsavedChanges;                // the program-wide mark of work not stored yet
     // Whether the operator may delete orders and cancel confirmed stages; none: may not.
     std::function<bool()> operatorIsAdmin;
+    // Who the operation log names for the stages and deletions.
+    std::function<core::LogOperator()> operatorForLog;
 };
 
 // What the order window's controls hold when it runs an order command.
@@ -210,6 +213,9 @@ private:
     void stampToday(const QString& dateColumn);
     void storeStage(const OrderForm& form, OrderMessage failure, OrderMessage success, StageOutcome& outcome);
     void rememberStageStart();
+    core::LogEntry deletionLogEntry(const QString& number) const;
+    core::LogEntry stageLogEntry(const QString& command, const QString& flagColumn, const QString& paymentColumn) const;
+    void writeLog(const core::LogEntry& entry);
     void restoreStageStart();
     void settleMoney();
 
@@ -238,6 +244,8 @@ private:
         bool unsavedChanges = false;
     };
     std::optional<StageStart> stageStart_;
+    // The log entry of the stage being stored, written in its transaction.
+    std::optional<core::LogEntry> stageLog_;
     // While a stage command runs its notices wait, to be told once the header is final.
     bool holdingNotices_ = false;
     mutable std::vector<OrderNotice> heldNotices_;

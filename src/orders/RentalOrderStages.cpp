@@ -27,6 +27,7 @@ StageOutcome RentalOrder::ConfirmReservation(const OrderForm& form, const QStrin
             return;
         setFlag(QStringLiteral("YYSH"), kConfirmed);
         stampToday(QStringLiteral("YYSK_RQ"));
+        stageLog_ = stageLogEntry(QStringLiteral("预约审核"), QStringLiteral("YYSH"), QStringLiteral("YYSK"));
         storeStage(form, OrderMessage::ReserveFailed, OrderMessage::Reserved, outcome);
     });
 }
@@ -50,6 +51,7 @@ StageOutcome RentalOrder::ConfirmRental(const OrderForm& form, const QString& pa
         }
         setFlag(QStringLiteral("SH"), kConfirmed);
         stampToday(QStringLiteral("SS_RQ"));
+        stageLog_ = stageLogEntry(QStringLiteral("出租审核"), QStringLiteral("SH"), QStringLiteral("SS"));
         storeStage(form, OrderMessage::RentFailed, OrderMessage::Rented, outcome);
     });
 }
@@ -63,6 +65,7 @@ StageOutcome RentalOrder::ConfirmReturn(const OrderForm& form, const QString& pa
         outcome.paymentText = QString();
         setFlag(QStringLiteral("QX"), kConfirmed);
         stampToday(QStringLiteral("QXSK_RQ"));
+        stageLog_ = stageLogEntry(QStringLiteral("归还审核"), QStringLiteral("QX"), QStringLiteral("QXSK"));
         storeStage(form, OrderMessage::ReturnFailed, OrderMessage::Returned, outcome);
     });
 }
@@ -76,6 +79,7 @@ StageOutcome RentalOrder::CancelReservation(const OrderForm& form) {
         setFlag(QStringLiteral("YYSH"), kNotConfirmed);
         stampToday(QStringLiteral("YYSK_RQ"));
         outcome.paymentText = takePaymentBack(QStringLiteral("YYSK")).toString();
+        stageLog_ = stageLogEntry(QStringLiteral("取消预约"), QStringLiteral("YYSH"), QStringLiteral("YYSK"));
         storeStage(form, OrderMessage::ReservationCancelFailed, OrderMessage::ReservationCancelled, outcome);
     });
 }
@@ -86,6 +90,7 @@ StageOutcome RentalOrder::CancelRental(const OrderForm& form) {
     return runStage(StageCommand::CancelRental, OrderMessage::RentalCancelFailed, [&](StageOutcome& outcome) {
         setFlag(QStringLiteral("SH"), kNotConfirmed);
         outcome.paymentText = takePaymentBack(QStringLiteral("SS")).toString();
+        stageLog_ = stageLogEntry(QStringLiteral("取消出租"), QStringLiteral("SH"), QStringLiteral("SS"));
         storeStage(form, OrderMessage::RentalCancelFailed, OrderMessage::RentalCancelled, outcome);
     });
 }
@@ -96,6 +101,7 @@ StageOutcome RentalOrder::CancelReturn(const OrderForm& form) {
     return runStage(StageCommand::CancelReturn, OrderMessage::ReturnCancelFailed, [&](StageOutcome& outcome) {
         setFlag(QStringLiteral("QX"), kNotConfirmed);
         outcome.paymentText = takePaymentBack(QStringLiteral("QXSK")).toString();
+        stageLog_ = stageLogEntry(QStringLiteral("取消归还"), QStringLiteral("QX"), QStringLiteral("QXSK"));
         storeStage(form, OrderMessage::ReturnCancelFailed, OrderMessage::ReturnCancelled, outcome);
     });
 }
@@ -133,12 +139,33 @@ StageOutcome RentalOrder::runStage(StageCommand command, OrderMessage failure,
             outcome.paymentText.reset();
         }
         stageStart_.reset();
+        stageLog_.reset();
     }
     // What the command has to say, said over the figures it leaves.
     const std::vector<OrderNotice> notices = std::exchange(heldNotices_, {});
     for (const OrderNotice& notice : notices)
         tell(notice.message, notice.detail);
     return outcome;
+}
+
+// The stage's flag and payment before the command and now, for the operation log.
+core::LogEntry RentalOrder::stageLogEntry(const QString& command, const QString& flagColumn,
+                                          const QString& paymentColumn) const {
+    const auto describe = [](const QVariant& flag, const QVariant& payment) {
+        const QString state = flag.toString() == QLatin1String("T") ? QStringLiteral("已审核") : QStringLiteral("未审核");
+        const text::Decimal amount = payment.value<text::Decimal>();  // a null payment: 0
+        return QStringLiteral("%1，收款 %2").arg(state, amount.toFixed(2));
+    };
+    const dataset::Record now = Query_ZB.currentRecord();
+    const int flag = Query_ZB.indexOf(flagColumn);
+    const int payment = Query_ZB.indexOf(paymentColumn);
+    const QString before = stageStart_ ? describe(stageStart_->values[flag], stageStart_->values[payment]) : QString();
+    return {command, number_, before, describe(now.value(flag), now.value(payment))};
+}
+
+void RentalOrder::writeLog(const core::LogEntry& entry) {
+    const core::LogOperator who = session_.operatorForLog ? session_.operatorForLog() : core::LogOperator{};
+    core::writeLog(session_.connection, who, entry, QDateTime(today_(), QTime::currentTime()));
 }
 
 // Called before the first change a stage makes to the header.

@@ -28,7 +28,17 @@ struct ColumnDef {
 struct TableDef {
     const char* name;
     std::initializer_list<ColumnDef> columns;
+    int sinceLayout = 1;  // the layout that brought the table; its upgrade makes it
 };
+
+// Columns and tables of the layouts up to this one are added by the upgrade window's
+// statements; those of later layouts by upgradeLayout, as the file opens.
+constexpr int kLastLayoutOfTheUpgradeWindow = 2;
+
+// Whether a file of this layout must already hold what a layout brought.
+bool requiredIn(int sinceLayout, int fileLayout) {
+    return sinceLayout <= kLastLayoutOfTheUpgradeWindow || sinceLayout <= fileLayout;
+}
 
 const TableDef kTables[] = {
     {"XSD_ZB",
@@ -64,6 +74,12 @@ const TableDef kTables[] = {
       {"BF", "text(255)"}}},
     {"BM_JP", {{"MC", "text(10)"}, {"JP", "text(10)"}}},
     {"GG_DJ", {{"DM", "text(10)"}, {"MC", "text(50)"}, {"DZ", "text(100)"}}},
+    // The operation log: who did what to money, stock and rights, when and where; the
+    // program only ever adds to it.
+    {"GG_RZ",
+     {{"RQ", "date"}, {"CZYBM", "text(50)"}, {"CZYMC", "text(50)"}, {"JSJ", "text(100)"},
+      {"DZ", "text(50)"}, {"DX", "text(50)"}, {"QZ", "text(255)"}, {"HZ", "text(2000)"}},
+     3},
 };
 
 // Unique keys the program relies on, and the indexes its queries use.
@@ -77,6 +93,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX XSD_ZB_RQ ON XSD_ZB(RQ)",
     "CREATE INDEX XSD_MX_ID ON XSD_MX(ID)",
     "CREATE INDEX XSD_MX_SPBM ON XSD_MX(SPBM)",
+    "CREATE INDEX GG_RZ_RQ ON GG_RZ(RQ)",
 };
 
 int textWidth(const char* type) {
@@ -118,15 +135,21 @@ void insertPinyin(sql::Connection& connection) {
 
 } // namespace
 
+namespace {
+
+QString createTableStatement(const TableDef& table) {
+    QStringList columns;
+    for (const ColumnDef& column : table.columns)
+        columns << columnDefinition(table, column);
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(QLatin1String(table.name), columns.join(QStringLiteral(",\n  ")));
+}
+
+} // namespace
+
 void createSchema(sql::Connection& connection) {
     QStringList statements;
-    for (const TableDef& table : kTables) {
-        QStringList columns;
-        for (const ColumnDef& column : table.columns)
-            columns << columnDefinition(table, column);
-        statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
-                          .arg(QLatin1String(table.name), columns.join(QStringLiteral(",\n  ")));
-    }
+    for (const TableDef& table : kTables)
+        statements << createTableStatement(table);
     for (const char* index : kIndexes)
         statements << QLatin1String(index);
     connection.executeNative(statements.join(QStringLiteral(";\n")) + QLatin1Char(';'));
@@ -185,10 +208,15 @@ void settleStoredOrders(sql::Connection& connection) {
 
 QStringList columnsOf(sql::Connection& connection, const TableDef& table);
 
-// The columns a layout brought that the file lacks, added as createSchema makes them.
+// The tables and columns a layout brought that the file lacks, made as createSchema
+// makes them.
 void addColumnsOfLayout(sql::Connection& connection, int layout) {
     for (const TableDef& table : kTables) {
         const QStringList present = columnsOf(connection, table);
+        if (present.isEmpty() && table.sinceLayout == layout) {
+            connection.executeNative(createTableStatement(table));
+            continue;
+        }
         for (const ColumnDef& column : table.columns)
             if (column.sinceLayout == layout && !present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
                 connection.executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -199,7 +227,6 @@ void addColumnsOfLayout(sql::Connection& connection, int layout) {
 // Passwords kept as typed become hashes and leave MM; every employee there was keeps
 // the rights everyone had (admin); an employee without a password sets one at the next login.
 void hashStoredPasswords(sql::Connection& connection) {
-    addColumnsOfLayout(connection, 3);
     connection.execute(QStringLiteral("update BM_YG set JS=:admin"), {{QStringLiteral("admin"), core::kAdminRole}});
     QList<std::pair<qint64, QString>> plain;
     {
@@ -223,24 +250,17 @@ void upgradeLayout(sql::Connection& connection) {
     sql::Transaction transaction(connection);
     if (layout < 2)
         settleStoredOrders(connection);
-    if (layout < 3)
+    if (layout < 3) {
+        addColumnsOfLayout(connection, 3);
+        connection.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS GG_RZ_RQ ON GG_RZ(RQ)"));
         hashStoredPasswords(connection);
+    }
     stampLayout(connection);
     transaction.commit();
 }
 
 bool canUpgradeLayout(sql::Connection& connection) {
-    if (layoutOf(connection) >= kAccountSetLayout)
-        return false;
-    for (const TableDef& table : kTables) {
-        const QStringList present = columnsOf(connection, table);
-        if (present.isEmpty())
-            return false;
-        for (const ColumnDef& column : table.columns)
-            if (column.sinceLayout <= 2 && !present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
-                return false;
-    }
-    return true;
+    return layoutOf(connection) < kAccountSetLayout && layoutProblem(connection).isEmpty();
 }
 
 namespace {
@@ -263,8 +283,9 @@ QString newerLayoutProblem(sql::Connection& connection) {
 // A missing column is what the upgrade window adds; a missing table makes the file some
 // other database.
 QString missingTableProblem(sql::Connection& connection) {
+    const int layout = layoutOf(connection);
     for (const TableDef& table : kTables)
-        if (columnsOf(connection, table).isEmpty())
+        if (requiredIn(table.sinceLayout, layout) && columnsOf(connection, table).isEmpty())
             return QStringLiteral("缺少表 %1").arg(QLatin1String(table.name));
     return QString();
 }
@@ -274,12 +295,15 @@ QString missingTableProblem(sql::Connection& connection) {
 QString layoutProblem(sql::Connection& connection) {
     if (const QString newer = newerLayoutProblem(connection); !newer.isEmpty())
         return newer;
+    const int layout = layoutOf(connection);
     for (const TableDef& table : kTables) {
+        if (!requiredIn(table.sinceLayout, layout))
+            continue;
         const QStringList present = columnsOf(connection, table);
         if (present.isEmpty())
             return QStringLiteral("缺少表 %1").arg(QLatin1String(table.name));
         for (const ColumnDef& column : table.columns)
-            if (!present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+            if (requiredIn(column.sinceLayout, layout) && !present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
                 return QStringLiteral("表 %1 缺少字段 %2").arg(QLatin1String(table.name), QLatin1String(column.name));
     }
     return QString();

@@ -50,7 +50,8 @@ bool isAccountSet(sql::Connection& connection);
 
 // Why the open connection cannot be worked with: a newer layout, or a table or column
 // the program uses that is missing (without the integrity check, which reads the whole
-// file). Empty when it can.
+// file). What a later layout brings is not missing from a file of an older one: the
+// upgrade adds it as the file opens. Empty when it can.
 QString layoutProblem(sql::Connection& connection);
 
 // Opens the data module's account set as the login and the file maintenance do, and

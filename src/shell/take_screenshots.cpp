@@ -124,7 +124,9 @@ class ShopBuilder {
 public:
     ShopBuilder(core::TDM_CS& dm, QDate today)
         : dm_(dm), today_(today), day_(today),
-          order_({dm.ADOConnection1, [] { return QStringLiteral("sa"); }, unsaved_}, [this] { return day_; }) {
+          order_({dm.ADOConnection1, [] { return QStringLiteral("sa"); }, unsaved_, [] { return true; },
+                  [] { return core::LogOperator{QStringLiteral("001"), QStringLiteral("系统管理员")}; }},
+                 [this] { return day_; }) {
         order_.setNoticeHandler([](const orders::OrderNotice& notice) { orders::showOrderNotice(nullptr, notice); });
     }
 

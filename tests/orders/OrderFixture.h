@@ -32,7 +32,8 @@ public:
     orders::OrderSession session() {
         core::TDM_CS& dm = program.dm();
         return {dm.ADOConnection1, [&dm] { return dm.settings().loginUser(); }, dm.UnsavedChanges,
-                [&dm] { return dm.OperatorIsAdmin; }};
+                [&dm] { return dm.OperatorIsAdmin; },
+                [&dm] { return core::LogOperator{dm.OperatorCode, dm.OperatorName}; }};
     }
 
     // Opens a new order with the next number and the customer's name typed in.

@@ -134,16 +134,21 @@ private slots:
             }
             const QString number = f.order.orderNumber();
             const QString beforeCommand = orderInMemory(f);
+            const int entriesBefore = f.count("GG_RZ");
             f.dialogs.clear();
 
             run->storage.arm(nth, FaultyStorage::Fault(fault));
             const bool done = runCommand(f, command).done;
             const bool struck = run->storage.struck();
             run->storage.disarm();
+            // A stage or deletion that is stored has its log entry; one that failed has none.
+            const int logged = f.count("GG_RZ");
             if (!struck) {
                 QVERIFY2(done, qPrintable(f.dialogs.texts().join(" / ")));
+                QCOMPARE(logged, entriesBefore + (command == "保存" ? 0 : 1));
                 break;  // the write needs fewer steps than nth: every step has failed once
             }
+            QCOMPARE(logged, entriesBefore);
             ++failures;
             const QString where = QStringLiteral("failing step %1").arg(nth);
             QVERIFY2(!done, qPrintable(where));

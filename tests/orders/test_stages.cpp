@@ -2,6 +2,8 @@
 #include "orders/OrderEntry.h"
 #include "orders/OrderTexts.h"
 #include "sql/Dialect.h"
+#include "sql/Query.h"
+#include "text/DateText.h"
 #include "core/AppInfo.h"
 #include "core/Rights.h"
 
@@ -274,6 +276,47 @@ private Q_SLOTS:
         QCOMPARE(f.header("ys"), QStringLiteral("1610.00"));
         QCOMPARE(f.header("ssje") + ' ' + f.header("wfje"), QStringLiteral("100.00 1510.00"));
         QCOMPARE(f.memory("WFJE"), QStringLiteral("1510.00"));
+    }
+
+    // Each stage command and each deletion adds one entry to the operation log: who, at
+    // which computer, what, on which order, the stage and its payment before and after.
+    void stagesAndDeletionAreLogged_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("entry");  // action|before|after
+        QTest::newRow("reserve") << QStringList{} << "预约审核" << "100" << "预约审核|未审核，收款 0.00|已审核，收款 100.00";
+        QTest::newRow("cancel the reservation") << QStringList{"预约审核"} << "取消预约" << ""
+                                                << "取消预约|已审核，收款 0.00|未审核，收款 0.00";
+        QTest::newRow("rent") << QStringList{} << "出租审核" << "880.5" << "出租审核|未审核，收款 0.00|已审核，收款 880.50";
+        QTest::newRow("cancel the rental") << QStringList{"出租审核"} << "取消出租" << ""
+                                           << "取消出租|已审核，收款 0.00|未审核，收款 0.00";
+        QTest::newRow("return") << QStringList{"出租审核"} << "归还审核" << "-800" << "归还审核|未审核，收款 0.00|已审核，收款 -800.00";
+        QTest::newRow("cancel the return") << QStringList{"出租审核", "归还审核"} << "取消归还" << ""
+                                           << "取消归还|已审核，收款 0.00|未审核，收款 0.00";
+        QTest::newRow("delete") << QStringList{"保存"} << "删除单据" << ""
+                                << "删除单据|客户 张三，应收 1080.00，已收 0.00，3 行明细|";
+    }
+    void stagesAndDeletionAreLogged() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, command);
+        QFETCH(QString, payment);
+        QFETCH(QString, entry);
+        OrderFixture f;
+        const QString number = openOrderWithLines(f);
+        runAll(f, before);
+        f.program.execute("delete from GG_RZ");
+        QVERIFY(command == "删除单据" ? f.order.DeleteOrder(number) : run(f, command, payment).done);
+        QCOMPARE(f.count("GG_RZ"), 1);
+        sql::Query logged(f.program.connection(), "select CZYBM,CZYMC,JSJ,DX,DZ,QZ,HZ,RQ from GG_RZ");
+        QVERIFY(logged.next());
+        QCOMPARE(logged.value(0).toString(), QStringLiteral("001"));
+        QCOMPARE(logged.value(1).toString(), QStringLiteral("系统管理员"));
+        QCOMPARE(logged.value(2).toString(), core::computerName());
+        QCOMPARE(logged.value(3).toString(), number);
+        QCOMPARE(QStringList({logged.value(4).toString(), logged.value(5).toString(), logged.value(6).toString()}).join('|'),
+                 entry);
+        QVERIFY(logged.value(7).toString().startsWith(text::shortDateText(OrderFixture::kToday)));
     }
 
     // Cancelling a confirmed stage and deleting an order are an admin's: a clerk is told,

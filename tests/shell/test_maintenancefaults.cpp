@@ -119,17 +119,25 @@ private slots:
     }
 
     // A restore that fails keeps the account set as it was, or has restored it whole.
+    // The restored file is open when the disk fails in what the frame reads after it
+    // (the company's name): then the restore is done, and says so.
     void restore() {
-        verifyEveryStepMayFail({[](Program& program, ScriptedDialogs& dialogs, const QString& scratch) {
-                                    dialogs.chooseNext(scratch + "/saved.bak");
-                                    program.frame.runCommand("XT_ZTHF");
-                                },
-                                [](Program& program, const QString&) {
-                                    const int orders = program.rows("XSD_ZB");
-                                    QVERIFY2(orders == 2 || orders == 1, qPrintable(QString::number(orders)));
-                                    QCOMPARE(program.rows("XSD_MX"), orders * 2);
-                                },
-                                saveWithOneOrderLess});
+        Step step{[](Program& program, ScriptedDialogs& dialogs, const QString& scratch) {
+                      dialogs.chooseNext(scratch + "/saved.bak");
+                      program.frame.runCommand("XT_ZTHF");
+                  },
+                  [](Program& program, const QString&) {
+                      const int orders = program.rows("XSD_ZB");
+                      QVERIFY2(orders == 2 || orders == 1, qPrintable(QString::number(orders)));
+                      QCOMPARE(program.rows("XSD_MX"), orders * 2);
+                  },
+                  saveWithOneOrderLess};
+        step.verifyDone = [](Program& program) {
+            QVERIFY(program.fixture.connection().isOpen());
+            QCOMPARE(program.rows("XSD_ZB"), 1);
+            QCOMPARE(program.rows("XSD_MX"), 2);
+        };
+        verifyEveryStepMayFail(step);
     }
 
     // The compacted file may be in place when the disk fails at the reopening's check,
