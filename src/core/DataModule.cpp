@@ -1,5 +1,7 @@
 #include "core/DataModule.h"
 
+#include "core/OperationLog.h"
+
 #include "core/AppInfo.h"
 
 #include <QDir>
@@ -53,6 +55,7 @@ void TDM_CS::openAccountSet() {
     for (dataset::Dataset* query : {&SQL_1, &SQL_3, &SQL_LS, &SQLFORM, &ADOTable1})
         query->close();
     ADOConnection1.close();
+    ADOConnection1.setAppendOnlyTables({kOperationLogTable});
     ADOConnection1.open(accountSetConnectionString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "report/TablePrinter.h"
+#include "core/OperationLog.h"
 #include "core/Settings.h"
 #include "sql/Connection.h"
 
@@ -58,6 +59,8 @@ public:
 
     QString OperatorCode;
     QString OperatorName;
+    // The operator as the operation log names them.
+    LogOperator logOperator() const { return {OperatorCode, OperatorName}; }
     // Whether the operator may keep the account set, the staff, prices and print formats,
     // delete orders and cancel confirmed stages (core::kAdminRole).
     bool OperatorIsAdmin = false;

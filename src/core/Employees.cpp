@@ -3,6 +3,8 @@
 #include "core/Passwords.h"
 #include "core/Roles.h"
 #include "dataset/Dataset.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
 #include "ui/ListSaving.h"
 
 namespace core {
@@ -52,10 +54,38 @@ bool checkEmployeeDeletion(dataset::Dataset& employees) {
     return true;
 }
 
-void resetEmployeePassword(sql::Connection& connection, const QString& employeeCode, const QString& password) {
+void resetEmployeePassword(sql::Connection& connection, const QString& employeeCode, const QString& password,
+                           const LogOperator& who) {
     const QVariant hash = password.isEmpty() ? QVariant() : QVariant(hashPassword(password));
+    sql::Transaction together(connection);
     connection.execute(QStringLiteral("update BM_YG set MMSL=:hash, GGMM='T' where BM=:bm"),
                        {{QStringLiteral("hash"), hash}, {QStringLiteral("bm"), employeeCode}});
+    writeLog(connection, who,
+             {QStringLiteral("重设密码"), employeeCode, QString(),
+              password.isEmpty() ? QStringLiteral("已清除，下次登录时设置") : QStringLiteral("已重设，下次登录时须修改")});
+    together.commit();
+}
+
+void logEmployeeChange(dataset::Dataset& employees, bool inserted, const LogOperator& who) {
+    const QString code = employees.field(QStringLiteral("BM")).asString();
+    const auto details = [&](bool stored) {
+        QStringList parts;
+        for (const char* column : {"BM", "MC", "DLMC", "JS"}) {
+            const dataset::Field field = employees.field(QLatin1String(column));
+            parts << field.column().displayLabel() + QLatin1Char(' ')
+                         + (stored ? field.valueBeforeEditing().toString() : field.asString());
+        }
+        return parts.join(QStringLiteral("，"));
+    };
+    const QString before = inserted ? QString() : details(true);
+    const QString after = details(false);
+    if (before == after)
+        return;
+    const bool roleChanged = !inserted
+                             && employees.field(QStringLiteral("JS")).valueBeforeEditing().toString()
+                                    != employees.field(QStringLiteral("JS")).asString();
+    const QString action = inserted ? QStringLiteral("新增员工") : roleChanged ? QStringLiteral("修改角色") : QStringLiteral("修改员工资料");
+    writeLog(*employees.connection(), who, {action, code, before, after});
 }
 
 } // namespace core

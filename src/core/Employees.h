@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OperationLog.h"
+
 #include <QString>
 
 namespace dataset {
@@ -27,7 +29,14 @@ bool checkEmployeeRow(dataset::Dataset& employees);
 bool checkEmployeeDeletion(dataset::Dataset& employees);
 
 // An admin sets an employee's password, or leaves it empty: the employee sets a new one
-// at the next login. Throws sql::Error.
-void resetEmployeePassword(sql::Connection& connection, const QString& employeeCode, const QString& password);
+// at the next login. The operation log records it (never the password) in the same
+// transaction. Throws sql::Error.
+void resetEmployeePassword(sql::Connection& connection, const QString& employeeCode, const QString& password,
+                           const LogOperator& who);
+
+// The operation log's entry of an employee row being written: a new employee, a new
+// role, or other changed details (never a password). Set as the alongWrite event of
+// the employee list, with the operator who writes.
+void logEmployeeChange(dataset::Dataset& employees, bool inserted, const LogOperator& who);
 
 } // namespace core

@@ -13,6 +13,8 @@ class Connection;
 // program only ever adds entries.
 namespace core {
 
+inline const QString kOperationLogTable = QStringLiteral("GG_RZ");
+
 // Who acts: the operator's employee code and name.
 struct LogOperator {
     QString code;

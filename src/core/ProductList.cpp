@@ -2,10 +2,17 @@
 
 #include "dataset/Dataset.h"
 #include "sql/Dialect.h"
+#include "text/Decimal.h"
 #include "ui/ListSaving.h"
 
 
 namespace core {
+namespace {
+
+// What only an admin changes, and the operation log follows.
+const char* const kGuardedColumns[] = {"CBJ", "YJ", "ZJ", "KCSL"};
+
+} // namespace
 
 QString productListStatement(const QString& category) {
     return QStringLiteral("select * from bm_sp\nwhere LB like ") + sql::quoted(category + QLatin1Char('%'))
@@ -31,7 +38,7 @@ void setUpProductColumns(dataset::Dataset& products, bool mayChangePrices) {
 }
 
 void guardPrices(dataset::Dataset& products, bool mayChangePrices) {
-    for (const char* guarded : {"CBJ", "YJ", "ZJ", "KCSL"})
+    for (const char* guarded : kGuardedColumns)
         products.column(QLatin1String(guarded)).setReadOnly(!mayChangePrices);
 }
 
@@ -51,6 +58,38 @@ bool checkProductRow(dataset::Dataset& products) {
             field.setValue(text::Decimal());
     }
     return true;
+}
+
+namespace {
+
+QString priceText(const QVariant& cbj, const QVariant& yj, const QVariant& zj, const QVariant& kcsl) {
+    const auto amount = [](const QVariant& value) { return value.value<text::Decimal>().toFixed(2); };
+    return QStringLiteral("价格 %1，押金 %2，租金 %3，库存 %4").arg(amount(cbj), amount(yj), amount(zj), amount(kcsl));
+}
+
+} // namespace
+
+std::optional<LogEntry> priceChangeEntry(dataset::Dataset& products, bool inserted) {
+    QVariant before[4];
+    QVariant after[4];
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        const dataset::Field field = products.field(QLatin1String(kGuardedColumns[i]));
+        after[i] = field.value();
+        before[i] = inserted ? QVariant() : field.valueBeforeEditing();
+        changed = changed || after[i].value<text::Decimal>() != before[i].value<text::Decimal>();
+    }
+    if (!changed)
+        return std::nullopt;
+    return LogEntry{inserted ? QStringLiteral("新增商品") : QStringLiteral("修改价格或库存"),
+                    products.field(QStringLiteral("BM")).asString(),
+                    inserted ? QString() : priceText(before[0], before[1], before[2], before[3]),
+                    priceText(after[0], after[1], after[2], after[3])};
+}
+
+void logPriceChanges(dataset::Dataset& products, bool inserted, const LogOperator& who) {
+    if (const std::optional<LogEntry> entry = priceChangeEntry(products, inserted))
+        writeLog(*products.connection(), who, *entry);
 }
 
 void filterProducts(dataset::Dataset& products, const QString& text) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/OperationLog.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 
 namespace dataset {
@@ -46,6 +49,12 @@ void guardPrices(dataset::Dataset& products, bool mayChangePrices);
 // being edited is written first: when the data layer refuses it, sql::Error is thrown,
 // the row stays in edit and the list stays as it was.
 void filterProducts(dataset::Dataset& products, const QString& text);
+
+// The operation log's entry of a product row being written, when its prices or stock
+// count changed (or a new product has any): the values before and after. Set as the
+// alongWrite event of a product list, with the operator who writes.
+std::optional<LogEntry> priceChangeEntry(dataset::Dataset& products, bool inserted);
+void logPriceChanges(dataset::Dataset& products, bool inserted, const LogOperator& who);
 
 // How many rental order lines use the product, counted on the window's scratch query.
 int productUseCount(dataset::Dataset& scratch, const QString& productCode);

@@ -32,6 +32,9 @@ TBM_YG::TBM_YG(core::TDM_CS& dm, QWidget* parent)
       Query_YG(query_) {
     query_.events().beforePost = &core::checkEmployeeRow;
     query_.events().beforeDelete = &core::checkEmployeeDeletion;
+    query_.events().alongWrite = [this](dataset::Dataset& employees, bool inserted) {
+        core::logEmployeeChange(employees, inserted, dm_.logOperator());
+    };
     DBGridEh1->setChoiceColumn(DBGridEh1->datasetModel()->modelColumn(QStringLiteral("JS")),
                                {core::kClerkRole, core::kAdminRole});
     SpeedButton_mm = addCommandButton("SpeedButton_mm", "重设密码");
@@ -48,7 +51,7 @@ void TBM_YG::SpeedButton_mmClick() {
     if (ui::runModal(dialog) != QDialog::Accepted)
         return;
     try {
-        core::resetEmployeePassword(dm_.ADOConnection1, code, dialog.password());
+        core::resetEmployeePassword(dm_.ADOConnection1, code, dialog.password(), dm_.logOperator());
     } catch (const sql::Error& error) {
         ui::fail(this, dm_.ADOConnection1.failureText(error));
         return;

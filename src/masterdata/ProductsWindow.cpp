@@ -47,6 +47,9 @@ TFormSP::TFormSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent), dm_(dm), 
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
     events.beforePost = &core::checkProductRow;
+    events.alongWrite = [this](dataset::Dataset& products, bool inserted) {
+        core::logPriceChanges(products, inserted, dm_.logOperator());
+    };
     events.beforeDelete = [this](dataset::Dataset& products) { return Query_SPBeforeDelete(products); };
     events.afterDelete = [this](dataset::Dataset&) { list_.mark(); };
     events.fieldChanged = [this](dataset::Field) { list_.mark(); };

@@ -1,5 +1,8 @@
 #include "masterdata/SqlAnalysis.h"
 
+#include "core/OperationLog.h"
+#include "sql/Transaction.h"
+
 #include "dataset/Dataset.h"
 #include "text/Gbk.h"
 
@@ -54,7 +57,7 @@ QStringList resultListing(dataset::Dataset& result) {
     return lines;
 }
 
-AnalysisOutcome runAnalysis(dataset::Dataset& query, const QString& statement) {
+AnalysisOutcome runAnalysis(dataset::Dataset& query, const QString& statement, const core::LogOperator& who) {
     if (statement.isEmpty())
         return {};
     query.close();
@@ -70,10 +73,17 @@ AnalysisOutcome runAnalysis(dataset::Dataset& query, const QString& statement) {
             if (query.isEmpty())
                 return {{}, kNoRowsText};
             return {resultListing(query), {}};
-        case StatementKind::Command:
+        case StatementKind::Command: {
+            if (statement.contains(core::kOperationLogTable, Qt::CaseInsensitive))
+                return {{}, kLogIsAppendOnlyText};
             query.setCommandText(statement);
-            query.connection()->execute(statement);
+            sql::Connection& connection = *query.connection();
+            sql::Transaction together(connection);
+            connection.execute(statement);
+            core::writeLog(connection, who, {QStringLiteral("SQL语句"), QString(), QString(), statement.left(2000)});
+            together.commit();
             return {{}, kCommandDoneText};
+        }
         }
     } catch (const sql::Error&) {
         return {{}, kCommandWrongText};  // the tool names no engine message, only that the text failed

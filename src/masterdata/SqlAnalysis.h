@@ -6,6 +6,9 @@
 namespace dataset {
 class Dataset;
 }
+namespace core {
+struct LogOperator;
+}
 
 // The SQL analysis tool without its window: how a typed text is classified and run,
 // and how a query's rows are listed as fixed-width text.
@@ -14,6 +17,7 @@ namespace masterdata {
 inline const QString kNoRowsText = QStringLiteral("无符合条件的数据！");
 inline const QString kCommandDoneText = QStringLiteral("操作成功！");
 inline const QString kCommandWrongText = QStringLiteral("命令有误！");
+inline const QString kLogIsAppendOnlyText = QStringLiteral("操作日志只能由程序添加，不能用语句修改或删除！");
 
 // By plain substring search in the upper-cased text, anywhere in it: a command holds
 // UPDATE, DELETE, INSERT or ALTER; otherwise a query holds SELECT; anything else is an
@@ -42,8 +46,9 @@ struct AnalysisOutcome {
 
 // Runs a text on the query (the data module's SQLFORM): an expression gives the line
 // text=value, a query its listing or "无符合条件的数据！", a command "操作成功！"; any
-// database error "命令有误！". An empty text does nothing.
-AnalysisOutcome runAnalysis(dataset::Dataset& query, const QString& statement);
+// database error "命令有误！". A command goes into the operation log with its text, in
+// its transaction; one that names the log is refused. An empty text does nothing.
+AnalysisOutcome runAnalysis(dataset::Dataset& query, const QString& statement, const core::LogOperator& who);
 
 // Statement files: read as UTF-8 when they carry its byte-order mark or are valid
 // UTF-8, otherwise as GBK; written as GBK. Errors give the platform's text.

@@ -113,7 +113,7 @@ void TSQL_YJ::BitBtn2Click() {
 }
 
 void TSQL_YJ::BitBtn3Click() {
-    const AnalysisOutcome outcome = runAnalysis(dm_.SQLFORM, Memo1->toPlainText());
+    const AnalysisOutcome outcome = runAnalysis(dm_.SQLFORM, Memo1->toPlainText(), dm_.logOperator());
     if (!outcome.lines.isEmpty()) {
         if (!Memo2->document()->isEmpty())
             Memo2->appendPlainText(QString());

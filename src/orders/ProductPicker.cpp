@@ -67,6 +67,9 @@ TXZSP::TXZSP(core::TDM_CS& dm, QWidget* parent) : QWidget(parent, Qt::Window), d
     dataset::Dataset::Events& events = Query_SP.events();
     events.afterInsert = [this](dataset::Dataset& products) { Query_SPAfterInsert(products); };
     events.beforePost = &core::checkProductRow;
+    events.alongWrite = [this](dataset::Dataset& products, bool inserted) {
+        core::logPriceChanges(products, inserted, dm_.logOperator());
+    };
     events.beforeEdit = [this](dataset::Dataset&) {
         list_.mark();
         return true;

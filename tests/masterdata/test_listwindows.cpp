@@ -396,6 +396,9 @@ void TestListWindows::lastAdminKeepsTheRole() {
     QCOMPARE(dialogs_->lastText(), QString("保存成功！"));
     QCOMPARE(fixture_->scalar("select JS from BM_YG where BM='001'").toString(), core::kClerkRole);
     QCOMPARE(fixture_->scalar("select JS from BM_YG where BM='003'").toString(), core::kAdminRole);
+    // Both role changes are in the operation log; the refused ones are not.
+    QCOMPARE(fixture_->scalar("select group_concat(DZ||' '||DX, ',') from (select * from GG_RZ order by rowid)").toString(),
+             QString("修改角色 003,修改角色 001"));
 }
 
 // "重设密码": the admin's new password is stored as its hash, or none when left empty, and
@@ -434,6 +437,8 @@ void TestListWindows::resetPassword() {
     }
     QCOMPARE(dialogs_->messages().size(), 1);
     QCOMPARE(fixture_->scalar("select GGMM from BM_YG where BM='003'").toString(), QString("T"));
+    QCOMPARE(fixture_->scalar("select DZ||' '||DX from GG_RZ").toString(), QString("重设密码 003"));
+    QVERIFY(typed.isEmpty() || !fixture_->scalar("select QZ||HZ from GG_RZ").toString().contains(typed));
     if (typed.isEmpty())
         QVERIFY(hash.isNull());
     else

@@ -63,6 +63,7 @@ private slots:
     void doubleClickOpensThePictureWindowAndKeepsTheRow();
     void rowThatCannotBeWrittenStaysInEdit_data();
     void rowThatCannotBeWrittenStaysInEdit();
+    void priceAndStockEditsAreLogged();
     void pricesAndStockAreTheAdminsToChange_data();
     void pricesAndStockAreTheAdminsToChange();
 
@@ -636,6 +637,25 @@ void TestProductsWindow::rowThatCannotBeWrittenStaysInEdit() {
         QCOMPARE(pictures.PictureProductCode, QString("P1"));
         pictures.close();
     }
+}
+
+// A price or stock edit goes into the operation log with the values before and after;
+// an edit of the name alone does not.
+void TestProductsWindow::priceAndStockEditsAreLogged() {
+    TFormSP& window = openWindow();
+    selectCategory("01");
+    QVERIFY(window.Query_SP.locate("BM", "P1"));
+    setCell("ZJ", "60");
+    setCell("KCSL", "4");
+    window.SpeedButton1->click();
+    QCOMPARE(dialogs_->lastText(), QString("保存成功！"));
+    QCOMPARE(fixture_->scalar("select count(*) from GG_RZ").toInt(), 1);
+    QCOMPARE(fixture_->scalar("select DZ||'|'||DX||'|'||QZ||'|'||HZ from GG_RZ").toString(),
+             QString("修改价格或库存|P1|价格 0.00，押金 500.00，租金 50.00，库存 3.00|价格 0.00，押金 500.00，租金 60.00，库存 4.00"));
+    QVERIFY(window.Query_SP.locate("BM", "P2"));
+    setCell("MC", "佳能相机");
+    window.SpeedButton1->click();
+    QCOMPARE(fixture_->scalar("select count(*) from GG_RZ").toInt(), 1);
 }
 
 // A clerk reads prices and stock but cannot change them; names and the rest stay open.

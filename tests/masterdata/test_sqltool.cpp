@@ -28,6 +28,8 @@ private slots:
     void runs();
     void queryListsRowsInFixedWidthColumns();
     void commandRunsAndIsConfirmed();
+    void logTakesNoStatementButItsEntries_data();
+    void logTakesNoStatementButItsEntries();
     void runsAreSeparatedByOneEmptyLine();
     void emptyTextDoesNothing();
     void enterRunsAndEscHidesKeepingTheTexts();
@@ -151,6 +153,33 @@ void TestSqlTool::commandRunsAndIsConfirmed() {
     QCOMPARE(fixture_->scalar("select dw from bm_sp where bm='P2'").toString(), QString("套"));
     QVERIFY(tool().Memo2->toPlainText().isEmpty());
     QVERIFY(!fixture_->connection().inTransaction());
+    // The command is in the operation log with its text and who ran it.
+    QCOMPARE(fixture_->scalar("select count(*) from GG_RZ").toInt(), 1);
+    QCOMPARE(fixture_->scalar("select HZ from GG_RZ").toString(), QString("update bm_sp set dw='套' where bm='P2'"));
+    QCOMPARE(fixture_->scalar("select CZYBM from GG_RZ").toString(), QString("001"));
+}
+
+// The log only grows: no statement of the tool changes, deletes, drops or alters it, and
+// the engine refuses such a statement on the program's connection whatever its spelling.
+void TestSqlTool::logTakesNoStatementButItsEntries_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("delete") << "delete from gg_rz";
+    QTest::newRow("update") << "update GG_RZ set DZ='x'";
+    QTest::newRow("drop") << "drop table gg_rz";
+    QTest::newRow("alter") << "alter table gg_rz rename to old_log";
+    QTest::newRow("quoted name") << "delete from \"gg_rz\" where 1=1";
+}
+
+void TestSqlTool::logTakesNoStatementButItsEntries() {
+    QFETCH(QString, statement);
+    run("update bm_sp set dw='套' where bm='P2'");
+    dialogs_->clear();
+    run(statement);
+    QCOMPARE(dialogs_->texts().size(), 1);
+    QVERIFY(dialogs_->lastText() == masterdata::kLogIsAppendOnlyText
+            || dialogs_->lastText() == masterdata::kCommandWrongText);
+    QVERIFY_THROWS_EXCEPTION(sql::Error, fixture_->connection().executeNative(statement));
+    QCOMPARE(fixture_->scalar("select count(*) from GG_RZ").toInt(), 1);
 }
 
 void TestSqlTool::runsAreSeparatedByOneEmptyLine() {

@@ -305,10 +305,10 @@ private Q_SLOTS:
         OrderFixture f;
         const QString number = openOrderWithLines(f);
         runAll(f, before);
-        f.program.execute("delete from GG_RZ");
+        const int entries = f.count("GG_RZ");
         QVERIFY(command == "删除单据" ? f.order.DeleteOrder(number) : run(f, command, payment).done);
-        QCOMPARE(f.count("GG_RZ"), 1);
-        sql::Query logged(f.program.connection(), "select CZYBM,CZYMC,JSJ,DX,DZ,QZ,HZ,RQ from GG_RZ");
+        QCOMPARE(f.count("GG_RZ"), entries + 1);
+        sql::Query logged(f.program.connection(), "select CZYBM,CZYMC,JSJ,DX,DZ,QZ,HZ,RQ from GG_RZ order by rowid desc");
         QVERIFY(logged.next());
         QCOMPARE(logged.value(0).toString(), QStringLiteral("001"));
         QCOMPARE(logged.value(1).toString(), QStringLiteral("系统管理员"));

@@ -1,6 +1,7 @@
 #include "dataset/Dataset.h"
 
 #include "sql/Query.h"
+#include "sql/Transaction.h"
 #include "text/Gbk.h"
 
 #include <QRegularExpression>
@@ -733,10 +734,8 @@ bool Dataset::post() {
     if (writesToTable()) {
         if (updateMode_ == UpdateMode::Batch)
             recordPendingPost(posted);
-        else if (posted == State::Insert)
-            slots_[slot].rowid = writeInsert(slot);
         else
-            writeUpdate(slot, changedColumns(slot));
+            writeImmediately(slot, posted);
     }
     leaveEditing();
     if (!indexFieldNames_.isEmpty())
@@ -744,6 +743,19 @@ bool Dataset::post() {
     if (events_.afterPost)
         events_.afterPost(*this);
     return true;
+}
+
+void Dataset::writeImmediately(int slot, State posted) {
+    sql::Transaction together(*connection_);
+    qint64 rowid = slots_[slot].rowid;
+    if (posted == State::Insert)
+        rowid = writeInsert(slot);
+    else
+        writeUpdate(slot, changedColumns(slot));
+    if (events_.alongWrite)
+        events_.alongWrite(*this, posted == State::Insert);
+    together.commit();
+    slots_[slot].rowid = rowid;  // only a row that is stored has its place in the table
 }
 
 void Dataset::cancel() {

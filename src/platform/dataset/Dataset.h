@@ -87,6 +87,11 @@ public:
         // row, and after the rows were read, filtered or deleted from.
         std::function<void(Dataset&)> afterScroll;
         std::function<void(Field)> fieldChanged;      // after each value set on a column
+        // Immediate mode: runs right after the posted row was written (before the row
+        // leaves editing, so the values before editing are still there), in one
+        // transaction with the write: what it writes is stored with the row or not at
+        // all. When it throws, the row is not written and stays in edit.
+        std::function<void(Dataset&, bool inserted)> alongWrite;
     };
 
     explicit Dataset(QObject* parent = nullptr);
@@ -310,6 +315,7 @@ private:
     void writeUpdate(int slot, const std::vector<bool>& changed);
     void writeDelete(int slot);
     void recordPendingPost(State postedState);
+    void writeImmediately(int slot, State posted);
     void recordPendingDelete(int slot);
 
     // views

@@ -166,12 +166,25 @@ void Connection::openFile(const QString& path, bool create) {
         probeWriting(db);
         sqlite3_busy_timeout(db, busyTimeoutMs_);
         registerDesktopFunctions(db);
+        sqlite3_set_authorizer(db, &Connection::authorize, this);
     } catch (const Error& error) {
         sqlite3_close_v2(db);
         throw Error(openFailureText(path, error), error.engineCode());
     }
     db_ = db;
     filePath_ = path;
+}
+
+// The engine asks before it prepares each action of a statement.
+int Connection::authorize(void* self, int action, const char* first, const char* second, const char*, const char*) {
+    const auto& guarded = static_cast<const Connection*>(self)->appendOnly_;
+    const char* table = action == SQLITE_ALTER_TABLE ? second : first;
+    const bool changesRows = action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    const bool changesTable = action == SQLITE_DROP_TABLE || action == SQLITE_ALTER_TABLE;
+    if ((changesRows || changesTable) && table
+        && guarded.contains(QString::fromUtf8(table), Qt::CaseInsensitive))
+        return SQLITE_DENY;
+    return SQLITE_OK;
 }
 
 void Connection::close() {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <utility>
 
@@ -66,16 +67,23 @@ public:
 
     // How long a statement or a copy waits for another program's lock (5 s unless set).
     void setBusyTimeout(int milliseconds);
+    // Tables whose rows may be added but never changed or deleted, nor the table dropped
+    // or altered, on this connection, whatever statement is run: the engine refuses them
+    // ("not authorized"). Takes effect at the next open.
+    void setAppendOnlyTables(const QStringList& tables) { appendOnly_ = tables; }
 
     sqlite3* handle() const { return db_; }
     // The engine's last message, as Error carries it.
     QString lastMessage() const;
 
 private:
+    static int authorize(void* self, int action, const char* first, const char* second, const char*, const char*);
+
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_;
     QString connectionString_;
     QString filePath_;
+    QStringList appendOnly_;
 };
 
 } // namespace sql

@@ -8,8 +8,13 @@
 namespace ui {
 
 void EditableList::save() {
-    if (list_.isOpen())
+    if (list_.isOpen()) {
+        // The row being edited is written as leaving it would write it, with what goes
+        // along with its write (the operation log); then whatever else is left.
+        if (list_.updateMode() == dataset::Dataset::UpdateMode::Immediate)
+            list_.checkBrowseMode();
         list_.applyUpdates();
+    }
     clearMark();
 }
 

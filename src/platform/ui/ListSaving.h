@@ -37,9 +37,9 @@ public:
     void mark() { marked_ = true; }
     void clearMark() { marked_ = false; }
 
-    // Writes every change not yet written, the row being edited included, in one
-    // transaction on the list's connection and clears the mark. On failure rolls back,
-    // keeps the mark and throws sql::Error.
+    // Writes every change not yet written, the row being edited included (in immediate
+    // mode first, as leaving it would), in one transaction on the list's connection and
+    // clears the mark. On failure rolls back, keeps the mark and throws sql::Error.
     void save();
     // Drops what is not written yet (the row being edited).
     void dropUnsaved();
