@@ -89,7 +89,8 @@ public:
     void SpeedButton3Click();
     void SpeedButton2Click();
     void Edit1Change(const QString& text);
-    void DBGridEh1DblClick();
+    // Asks for the order of the current row.
+    virtual void DBGridEh1DblClick();
 
     // The footer under a column as the grid shows it.
     QString footerText(const QString& column) const;

@@ -12,6 +12,7 @@
 #include "orders/PrintFormatsWindow.h"
 #include "reports/AccountsSummaryWindow.h"
 #include "reports/SalesRankingWindow.h"
+#include "reports/OperationLogWindow.h"
 #include "reports/OrderQueryWindows.h"
 #include "reports/ReminderWindows.h"
 #include "shell/InitialiseWindow.h"
@@ -86,6 +87,7 @@ void registerWorkingWindows(Tform1& mainWindow) {
     mainWindow.registerChildWindow(QStringLiteral("YYTX"), orderListWindow<reports::Tbbxsdyy>());
     mainWindow.registerChildWindow(QStringLiteral("DQTX"), orderListWindow<reports::Tbbxsdbj>());
     mainWindow.registerChildWindow(QStringLiteral("DQCX"), orderListWindow<orders::Tdqcx>());
+    mainWindow.registerChildWindow(QStringLiteral("XT_RZ"), orderListWindow<reports::TCZRZ>());
 }
 
 } // namespace shell

@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(titles, QStringList({"xt:系统维护", "JC:基础资料", "YW:业务管理", "BZ:帮助"}));
         QCOMPARE(menuEntries(frame.findChild<QMenu*>("xt")),
                  QStringList({"XT_CSH:初始化", "N3:软件升级", "XT_ZTSJ:账套升级", "-", "XT_ZTBF:账套备份",
-                              "XT_ZTHF:账套恢复", "XT_YSXF:压缩修复", "-", "XT_MM:修改密码", "XT_PB:屏幕保护"}));
+                              "XT_ZTHF:账套恢复", "XT_YSXF:压缩修复", "XT_RZ:操作日志", "-", "XT_MM:修改密码", "XT_PB:屏幕保护"}));
         QCOMPARE(menuEntries(frame.findChild<QMenu*>("JC")),
                  QStringList({"JC_GSXX:公司信息", "JC_YG:员工资料", "-", "JC_SPLB:商品类别", "JC_SP:商品资料"}));
         QCOMPARE(menuEntries(frame.findChild<QMenu*>("YW")),
@@ -133,8 +133,8 @@ private Q_SLOTS:
         ProgramFixture fixture;
         shell::Tform1 frame(fixture.dm(), alreadyLoggedIn);
         QCOMPARE(shell::Tform1::childWindowCommands(),
-                 QStringList({"JC_GSXX", "JC_YG", "JC_SPLB", "JC_SP", "CZGH", "XSDCX", "MXCX", "CZTB", "YYTX", "DQTX",
-                              "DQCX", "CWCX"}));
+                 QStringList({"XT_RZ", "JC_GSXX", "JC_YG", "JC_SPLB", "JC_SP", "CZGH", "XSDCX", "MXCX", "CZTB", "YYTX",
+                              "DQTX", "DQCX", "CWCX"}));
         for (const QString& code : shell::Tform1::childWindowCommands())
             QVERIFY2(!frame.command(code)->isEnabled(), qPrintable(code));
         for (const char* code : {"XT_CSH", "N3", "XT_ZTSJ", "XT_ZTBF", "XT_ZTHF", "XT_YSXF", "XT_MM", "XT_PB", "BZ_TC"})
@@ -365,7 +365,7 @@ private Q_SLOTS:
     }
     void commandsFollowTheRole() {
         QFETCH(bool, admin);
-        const QStringList adminOnly{"XT_CSH", "XT_ZTSJ", "XT_ZTHF", "XT_YSXF", "JC_GSXX", "JC_YG"};
+        const QStringList adminOnly{"XT_CSH", "XT_ZTSJ", "XT_ZTHF", "XT_YSXF", "XT_RZ", "JC_GSXX", "JC_YG"};
         ProgramFixture fixture;
         fixture.dm().OperatorIsAdmin = admin;
         ScriptedDialogs dialogs;
@@ -381,7 +381,7 @@ private Q_SLOTS:
             const bool expected = admin || !adminOnly.contains(action->objectName());
             QVERIFY2(action->isEnabled() == expected, qPrintable(action->objectName()));
         }
-        QCOMPARE(commands, 21);
+        QCOMPARE(commands, 22);
         if (admin)
             return;
         for (const QString& code : adminOnly) {
