@@ -2,7 +2,9 @@
 #include "core/Settings.h"
 #include "text/Gbk.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,6 +175,39 @@ private Q_SLOTS:
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), before);
+    }
+
+    // Every line of the key goes from every section of the name, and nothing else; a file
+    // without the key is not written.
+    void removedKeyLeavesNoLine_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("one line") << QByteArray("[dl]\r\nuser=sa\r\nmm=592\r\nbcmm=T\r\n")
+                                  << QByteArray("[dl]\r\nuser=sa\r\nbcmm=T\r\n");
+        QTest::newRow("twice, other case, blanks") << QByteArray("[DL]\nMM = a\nuser=sa\n  mm=b\n")
+                                                   << QByteArray("[DL]\nuser=sa\n");
+        QTest::newRow("section twice") << QByteArray("[dl]\nmm=a\n[xsd]\nmm=kept\n[dl]\nmm=b\ncs=1\n")
+                                       << QByteArray("[dl]\n[xsd]\nmm=kept\n[dl]\ncs=1\n");
+        QTest::newRow("comment and longer key stay") << QByteArray("[dl]\n; mm=note\nbcmm=T\nmm2=x\n")
+                                                     << QByteArray("[dl]\n; mm=note\nbcmm=T\nmm2=x\n");
+        QTest::newRow("key before any section stays") << QByteArray("mm=x\n[dl]\nuser=sa\n")
+                                                      << QByteArray("mm=x\n[dl]\nuser=sa\n");
+    }
+    void removedKeyLeavesNoLine() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Default.ini");
+        writeFile(path, before);
+        const QDateTime written = QFileInfo(path).lastModified();
+        ini::IniFile file(path);
+        QVERIFY(file.removeKey("dl", "mm"));
+        QVERIFY(!file.contains("dl", "mm"));
+        QFile result(path);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), after);
+        if (before == after)
+            QCOMPARE(QFileInfo(path).lastModified(), written);
     }
 
     void unwritableFileIsReported() {
