@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Passwords.h"
+#include "core/RememberedLogin.h"
 #include "core/Roles.h"
 #include "shell/AccountSet.h"
 #include "sql/Dialect.h"
@@ -52,7 +53,7 @@ LoginCheck::Result LoginCheck::attempt(const QString& loginName, const QString& 
     dm_.OperatorCode = query.field(QStringLiteral("BM")).asString();
     dm_.OperatorName = query.field(QStringLiteral("MC")).asString();
     dm_.OperatorIsAdmin = core::isAdminRole(query.field(QStringLiteral("JS")).asString());
-    dm_.settings().recordLogin(loginName, password, rememberPassword);
+    core::RememberedLogin(dm_.settings(), dm_.passwordStore()).recordLogin(loginName, password, rememberPassword);
     return {Outcome::Accepted, QString()};
 }
 

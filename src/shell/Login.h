@@ -11,7 +11,8 @@ namespace shell {
 
 // The login of an operator by login name and password (BM_YG.DLMC and MMSL), without
 // the window: it opens the account set, checks each attempt, counts wrong passwords
-// and, on success, sets the current operator and records the login in Default.ini.
+// and, on success, sets the current operator and records the login (Default.ini and the
+// remembered password, core::RememberedLogin).
 // Whether the typed password is the one stored as this hash (BM_YG.MMSL).
 bool passwordAccepted(const QString& hash, const QString& typed);
 

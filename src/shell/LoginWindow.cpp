@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/RememberedLogin.h"
 #include "shell/WindowSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterAsTab.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int kPictureWidth = 400;
 constexpr int kPictureHeight = 150;
+
+const QString kNoSecretStore =
+    QStringLiteral("此电脑没有密码保管服务（如 GNOME 密钥环、KWallet），只记住登录名称，不记住密码");
 
 template <typename Widget>
 Widget* named(Widget* widget, const char* name) {
@@ -99,14 +103,13 @@ void Tdl::loadPicture() {
 }
 
 void Tdl::fillFromSettings() {
-    core::Settings& settings = dm_.settings();
-    Edit1->setText(settings.loginUser());
-    if (settings.rememberPassword()) {
-        Edit2->setText(settings.loginPassword());
-        CheckBox1->setChecked(true);
-    } else {
-        Edit2->clear();
-    }
+    core::RememberedLogin remembered(dm_.settings(), dm_.passwordStore());
+    const core::RememberedLogin::Offer offer = remembered.offer();
+    Edit1->setText(offer.user);
+    Edit2->setText(offer.password);
+    CheckBox1->setChecked(offer.remember);
+    if (!remembered.storeAvailable())
+        CheckBox1->setToolTip(kNoSecretStore);
 }
 
 void Tdl::showEvent(QShowEvent* event) {

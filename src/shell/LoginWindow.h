@@ -17,9 +17,10 @@ class TDM_CS;
 namespace shell {
 
 
-// The login window. Creating it fills the login name (and, when remembered, the
-// password) from Default.ini and opens the account set; showing it puts the program's
-// launcher on the desktop until the first successful login. Accepted when an operator
+// The login window. Creating it fills the login name from Default.ini (and, when
+// remembered, the password from the desktop's secret store: core::RememberedLogin) and
+// opens the account set; showing it puts the program's launcher on the desktop until the
+// first successful login. Accepted when an operator
 // logged in; rejected when the login was abandoned (退 出, Esc, close box, or the
 // third wrong password).
 class Tdl : public QDialog {

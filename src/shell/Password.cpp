@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Passwords.h"
+#include "core/RememberedLogin.h"
 #include "shell/Login.h"
 
 namespace shell {
@@ -20,7 +21,7 @@ PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& o
     connection.execute(QStringLiteral("update BM_YG set MMSL=:hash, GGMM=null where BM=:bm"),
                        {{QStringLiteral("hash"), core::hashPassword(newPassword)}, employee.first()});
     const QVariant login = connection.scalar(QStringLiteral("select DLMC from BM_YG where BM=:bm"), employee);
-    dataModule.settings().passwordChanged(login.toString(), newPassword);
+    core::RememberedLogin(dataModule.settings(), dataModule.passwordStore()).passwordChanged(login.toString(), newPassword);
     return {true, QStringLiteral("密码修改成功！")};
 }
 

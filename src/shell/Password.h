@@ -16,7 +16,7 @@ struct PasswordChange {
 
 // Changes the current operator's password (its hash BM_YG.MMSL) after checking
 // the old one and the repetition. Throws sql::Error when the account set refuses.
-// The password remembered in Default.ini for the operator's login follows the change.
+// The password remembered for the operator's login follows the change (core::RememberedLogin).
 PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,
                                const QString& repeatedPassword);
 

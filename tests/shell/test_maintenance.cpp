@@ -1,5 +1,6 @@
 #include "core/Passwords.h"
 #include "core/DataModule.h"
+#include "core/RememberedLogin.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/Login.h"
 #include "shell/PasswordWindow.h"
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, stored);
         ProgramFixture fixture;
-        fixture.dm().settings().recordLogin("sa", "592", true);
+        core::RememberedLogin(fixture.dm().settings(), fixture.passwords()).recordLogin("sa", "592", true);
         ScriptedDialogs dialogs;
         shell::Tggmm window(fixture.dm());
         window.LabeledEdit_OLD->setText(oldPassword);
@@ -280,12 +281,11 @@ private Q_SLOTS:
         QVERIFY(core::passwordMatches(fixture.scalar("select MMSL from BM_YG where BM='001'").toString(), stored));
         QVERIFY(fixture.scalar("select MM from BM_YG where BM='001'").isNull());
         // The remembered password follows the change: the next start logs in with it.
-        core::Settings& settings = fixture.dm().settings();
-        QCOMPARE(settings.loginPassword(), stored);
+        QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"sa", stored}}));
         core::TDM_CS nextStart(fixture.programDir());
         shell::LoginCheck check(nextStart);
         QCOMPARE(check.openAccountSet(), QString());
-        QCOMPARE(check.attempt(settings.loginUser(), settings.loginPassword(), true).outcome,
+        QCOMPARE(check.attempt(nextStart.settings().loginUser(), stored, true).outcome,
                  shell::LoginCheck::Outcome::Accepted);
         QCOMPARE(window.LabeledEdit_NEW->text(), newPassword);                   // fields keep their contents
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
     // Another login remembered on this counter keeps its password.
     void passwordChangeLeavesAnotherRememberedLogin() {
         ProgramFixture fixture;
-        fixture.dm().settings().recordLogin("wang", "secret", true);
+        core::RememberedLogin(fixture.dm().settings(), fixture.passwords()).recordLogin("wang", "secret", true);
         ScriptedDialogs dialogs;
         shell::Tggmm window(fixture.dm());
         window.LabeledEdit_OLD->setText("592");
@@ -302,7 +302,7 @@ private Q_SLOTS:
         window.BitBtn1->click();
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("密码修改成功！")});
         QCOMPARE(fixture.dm().settings().loginUser(), QStringLiteral("wang"));
-        QCOMPARE(fixture.dm().settings().loginPassword(), QStringLiteral("secret"));
+        QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"wang", "secret"}}));
     }
 
     void passwordWindowFields() {

@@ -56,7 +56,8 @@ private Q_SLOTS:
                 return;
             }
             seen.connectionOpenDuringLogin = dm.ADOConnection1.isOpen();
-            login->BitBtn4->click();  // "sa" and the remembered "592"
+            login->Edit2->setText("592");  // after "sa", which the window offers
+            login->BitBtn4->click();
             QTimer::singleShot(0, [&seen, &dm] {
                 shell::Tform1* frame = runningMainWindow();
                 if (!frame)

@@ -23,7 +23,6 @@ private Q_SLOTS:
         QTemporaryDir dir;
         core::Settings settings(dir.path());
         QCOMPARE(settings.loginUser(), QStringLiteral("sa"));
-        QCOMPARE(settings.loginPassword(), QStringLiteral("592"));
         QVERIFY(settings.rememberPassword());
         QCOMPARE(settings.loginCount(), 0);
         QVERIFY(settings.printWithoutPreview());
@@ -56,16 +55,19 @@ private Q_SLOTS:
         QCOMPARE(settings.useTicketFormat(), set);
     }
 
+    // No password is written; the one an older version kept as typed goes.
     void loginIsRecordedAndCounted() {
         QTemporaryDir dir;
+        writeFile(dir.filePath("Default.ini"), "[dl]\r\nuser=sa\r\nmm=old\r\n[xsd]\r\nyl=F\r\n");
         core::Settings settings(dir.path());
-        settings.recordLogin(QStringLiteral("王芳"), QStringLiteral("pw=1"), false);
-        settings.recordLogin(QStringLiteral("王芳"), QStringLiteral("pw=1"), false);
+        settings.recordLogin(QStringLiteral("王=芳"), false);
+        settings.recordLogin(QStringLiteral("王=芳"), false);
         core::Settings reread(dir.path());
-        QCOMPARE(reread.loginUser(), QStringLiteral("王芳"));
-        QCOMPARE(reread.loginPassword(), QStringLiteral("pw=1"));  // only the first '=' separates
+        QCOMPARE(reread.loginUser(), QStringLiteral("王=芳"));  // only the first '=' separates
         QVERIFY(!reread.rememberPassword());
         QCOMPARE(reread.loginCount(), 2);
+        QVERIFY(!reread.printWithoutPreview());
+        QVERIFY(!ini::IniFile(settings.filePath()).contains("dl", "mm"));
     }
 
     // A window opened later reads what an earlier one wrote, through its own object.
@@ -78,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(!later.printWithoutPreview());
         QVERIFY(later.printAfterPayment());
         QVERIFY(!later.useTicketFormat());
-        later.recordLogin(QStringLiteral("sa"), QStringLiteral("592"), true);
+        later.recordLogin(QStringLiteral("sa"), true);
         QVERIFY(!orderWindow.useTicketFormat());  // the other section survived the write
     }
 

@@ -181,7 +181,7 @@ private Q_SLOTS:
             sawLogin = login != nullptr;
             if (!login)
                 return;
-            login->BitBtn4->click();  // "sa" and the remembered "592"
+            login->BitBtn4->click();  // "sa", which the window offers
             login->BitBtn3->click();
         });
         QCOMPARE(shell::runMainWindow(*qApp, dm), 0);
