@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
 #include "core/RememberedLogin.h"
+#include "shell/PasswordWindow.h"
 #include "shell/WindowSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterAsTab.h"
@@ -45,6 +46,7 @@ Tdl::Tdl(core::TDM_CS& dataModule, QWidget* owner)
     const QString failure = check_.openAccountSet();
     if (!failure.isEmpty())
         ui::fail(this, failure);
+    Label3->setVisible(check_.initialPasswordInUse());
     setWindowTitle(core::kApplicationTitle + QLatin1Char(' ') + core::kVersionText);
     shortcut_ = {core::kApplicationTitle, QCoreApplication::applicationFilePath(), dm_.programDir()};
     setFixedSize(sizeHint());
@@ -136,6 +138,12 @@ void Tdl::BitBtn4Click() {
     case LoginCheck::Outcome::Accepted:
         accept();
         break;
+    case LoginCheck::Outcome::MustSetPassword:
+        if (runNewPasswordWindow(dm_, check_, result.message, this))
+            accept();
+        else
+            reject();
+        break;
     case LoginCheck::Outcome::TooManyWrong:
         reject();
         break;
@@ -147,6 +155,7 @@ void Tdl::BitBtn4Click() {
 void Tdl::showResult(const LoginCheck::Result& result) {
     switch (result.outcome) {
     case LoginCheck::Outcome::Accepted:
+    case LoginCheck::Outcome::MustSetPassword:  // the new password window tells why
         break;
     case LoginCheck::Outcome::TooManyWrong:
         ui::notify(this, result.message, core::kApplicationTitle);

@@ -50,9 +50,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("operatorCode");
         QTest::addColumn<int>("wrongCount");
-        QTest::newRow("right") << "sa" << "592" << Outcome::Accepted << "" << "001" << 0;
-        QTest::newRow("name without regard to case") << "SA" << "592" << Outcome::Accepted << "" << "001" << 0;
-        QTest::newRow("null password, empty typed") << "ww" << "" << Outcome::Accepted << "" << "003" << 0;
+        QTest::newRow("right") << "ls" << "Abc" << Outcome::Accepted << "" << "002" << 0;
+        QTest::newRow("name without regard to case") << "LS" << "Abc" << Outcome::Accepted << "" << "002" << 0;
+        QTest::newRow("initial password") << "sa" << "592" << Outcome::MustSetPassword
+                                          << "初始密码人人都知道，请设置一个新密码。" << "001" << 0;
+        QTest::newRow("null password, empty typed") << "ww" << "" << Outcome::MustSetPassword
+                                                    << "您还没有登录密码，请设置一个新密码。" << "003" << 0;
+        QTest::newRow("null password, typed") << "ww" << "x" << Outcome::WrongPassword
+                                              << "“登录密码”有误,请重新填写!" << "" << 1;
         QTest::newRow("wrong password") << "sa" << "591" << Outcome::WrongPassword << "“登录密码”有误,请重新填写!" << ""
                                         << 1;
         QTest::newRow("password compared with case")
@@ -95,6 +100,7 @@ private Q_SLOTS:
         QCOMPARE(login.Edit2->echoMode(), QLineEdit::Password);
         QVERIFY(login.CheckBox1->isChecked());
         QVERIFY(login.CheckBox1->toolTip().isEmpty());  // the desktop has a secret store
+        QVERIFY(!login.Label3->isHidden());             // sa still has the initial password
         QCOMPARE(login.Label1->text(), QStringLiteral("登录名称："));
         QCOMPARE(login.Label2->text(), QStringLiteral("登录密码："));
         QCOMPARE(login.Label3->text(), QStringLiteral("初始密码：登录名称用\"sa\"，登录密码是592"));

@@ -113,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.lastText(), QStringLiteral("帐套初始化！"));
         shell::LoginCheck login(fixture.dm());
         QVERIFY(login.openAccountSet().isEmpty());
-        QCOMPARE(login.attempt("sa", "592", true).outcome, shell::LoginCheck::Outcome::Accepted);
+        QCOMPARE(login.attempt("sa", "592", true).outcome, shell::LoginCheck::Outcome::MustSetPassword);
+        QVERIFY(login.setNewPassword("new", "new").changed);  // the initial password asks for a new one first
     }
 
     void failingEntryIsUnmarkedAndTheRunGoesOn() {
@@ -280,13 +281,15 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages().first().caption, QStringLiteral("提示："));
         QVERIFY(core::passwordMatches(fixture.scalar("select MMSL from BM_YG where BM='001'").toString(), stored));
         QVERIFY(fixture.scalar("select MM from BM_YG where BM='001'").isNull());
-        // The remembered password follows the change: the next start logs in with it.
+        // The remembered password follows the change: the next start logs in with it (the
+        // initial one asks for a new password first).
         QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"sa", stored}}));
         core::TDM_CS nextStart(fixture.programDir());
         shell::LoginCheck check(nextStart);
         QCOMPARE(check.openAccountSet(), QString());
         QCOMPARE(check.attempt(nextStart.settings().loginUser(), stored, true).outcome,
-                 shell::LoginCheck::Outcome::Accepted);
+                 stored == core::kInitialPassword ? shell::LoginCheck::Outcome::MustSetPassword
+                                                  : shell::LoginCheck::Outcome::Accepted);
         QCOMPARE(window.LabeledEdit_NEW->text(), newPassword);                   // fields keep their contents
     }
 

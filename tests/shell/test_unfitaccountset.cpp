@@ -308,7 +308,7 @@ private Q_SLOTS:
         core::TDM_CS dm(program.dir.path());
         shell::LoginCheck check(dm);
         QCOMPARE(check.openAccountSet(), QString());
-        QCOMPARE(check.attempt("sa", "592", false).outcome, shell::LoginCheck::Outcome::Accepted);
+        QCOMPARE(check.attempt("sa", "592", false).outcome, shell::LoginCheck::Outcome::MustSetPassword);
 
         const QList<bool> marks = shell::runUpgradeList(dm.ADOConnection1, shell::upgradeStatements());
         QVERIFY(shell::listRanWhole(marks));
