@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace shell {
 namespace {
 
@@ -274,12 +276,14 @@ QString missingTableProblem(sql::Connection& connection) {
 QString layoutProblem(sql::Connection& connection) {
     if (const QString newer = newerLayoutProblem(connection); !newer.isEmpty())
         return newer;
+    // A file of an older layout lacks the columns later layouts brought; its upgrade adds them.
+    const int layout = std::max(layoutOf(connection), 1);
     for (const TableDef& table : kTables) {
         const QStringList present = columnsOf(connection, table);
         if (present.isEmpty())
             return QStringLiteral("缺少表 %1").arg(QLatin1String(table.name));
         for (const ColumnDef& column : table.columns)
-            if (!present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+            if (column.sinceLayout <= layout && !present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
                 return QStringLiteral("表 %1 缺少字段 %2").arg(QLatin1String(table.name), QLatin1String(column.name));
     }
     return QString();

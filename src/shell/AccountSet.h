@@ -41,16 +41,17 @@ void fillInitialContent(sql::Connection& connection, bool withPinyin = true);
 void createAccountSet(const QString& path, bool withPinyin = true);
 
 // Why the open connection is no sound account set: a damaged file (the engine's
-// integrity check), or a table or column the program uses that is missing. Empty when
-// it is sound. Throws sql::Error when the file cannot be read at all.
+// integrity check), or a table or column the program uses that is missing (a column a
+// layout later than the file's brought is not: the upgrade adds it). Empty when it is
+// sound. Throws sql::Error when the file cannot be read at all.
 QString accountSetProblem(sql::Connection& connection);
 
 // True when the open connection is a sound account set (no problem above).
 bool isAccountSet(sql::Connection& connection);
 
 // Why the open connection cannot be worked with: a newer layout, or a table or column
-// the program uses that is missing (without the integrity check, which reads the whole
-// file). Empty when it can.
+// the program uses that is missing, as above (without the integrity check, which reads
+// the whole file). Empty when it can.
 QString layoutProblem(sql::Connection& connection);
 
 // Opens the data module's account set as the login and the file maintenance do, and

@@ -1,15 +1,18 @@
 // Passwords: their hashes and the check of a typed one; the new password a login asks for
 // before the operator may work (the initial password of sa, no password yet, a password an
 // admin reset); the password 记住密码 keeps, only in the desktop's secret store and never
-// in Default.ini.
+// in Default.ini; older account sets whose plain passwords become hashes as they open.
 
 #include "core/DataModule.h"
 #include "core/Passwords.h"
 #include "core/RememberedLogin.h"
 #include "ini/IniFile.h"
+#include "shell/AccountSet.h"
+#include "shell/AccountSetFiles.h"
 #include "shell/Login.h"
 #include "shell/LoginWindow.h"
 #include "shell/PasswordWindow.h"
+#include "sql/Connection.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
@@ -96,6 +100,21 @@ ScriptedDialogs::ModalScript leaveBy(Leave way) {
         }
         return window.result();
     };
+}
+
+// An account set as an older program left it: the passwords as typed in MM, no columns
+// for hashes, roles and marks, layout 2.
+void makeOlderAccountSet(const QString& path) {
+    shell::createAccountSet(path, false);
+    sql::Connection connection;
+    connection.openFile(path);
+    connection.executeNative(
+        "INSERT INTO BM_YG(BM,MC,DLMC,MM) VALUES ('002','李四','ls','secret'),('003','王五','ww',NULL);"
+        "UPDATE BM_YG SET MM='592' WHERE BM='001';"
+        "ALTER TABLE BM_YG DROP COLUMN MMSL;"
+        "ALTER TABLE BM_YG DROP COLUMN JS;"
+        "ALTER TABLE BM_YG DROP COLUMN GGMM;"
+        "PRAGMA user_version=2;");
 }
 
 } // namespace
@@ -421,6 +440,44 @@ private Q_SLOTS:
         tryLogin(login, "sq", "Sq#6060");
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"sq", "Sq#6060"}}));
+    }
+
+    void olderAccountSetsGetHashesAsTheyOpen_data() {
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("opened by the login") << false;
+        QTest::newRow("restored from a backup") << true;
+    }
+    // An older account set's passwords as typed become hashes at the first opening, whether
+    // the login opens it or a restore puts it in place: every employee logs in with the
+    // password they had, the plain one is gone, and an employee without one sets one.
+    void olderAccountSetsGetHashesAsTheyOpen() {
+        QFETCH(bool, restored);
+        ProgramFixture fixture;
+        QTemporaryDir elsewhere;
+        const QString older = elsewhere.filePath("older.bak");
+        makeOlderAccountSet(older);
+        if (restored) {
+            shell::AccountSetFiles files(fixture.dm());
+            QCOMPARE(files.restoreFrom(older, QDateTime::currentDateTime()).result,
+                     shell::AccountSetFiles::RestoreResult::Restored);
+        } else {
+            fixture.connection().close();
+            QVERIFY(QFile::remove(fixture.dm().accountSetPath()));
+            QVERIFY(QFile::copy(older, fixture.dm().accountSetPath()));
+        }
+        shell::LoginCheck check(fixture.dm());
+        if (!restored)
+            QCOMPARE(check.openAccountSet(), QString());
+        QCOMPARE(shell::layoutOf(fixture.connection()), shell::kAccountSetLayout);
+        QCOMPARE(fixture.scalar("select count(*) from BM_YG where MM is not null").toInt(), 0);
+        QCOMPARE(fixture.scalar("select count(*) from BM_YG where JS='管理员'").toInt(), 3);
+        QVERIFY(core::passwordMatches(hashOf(fixture, "ls"), "secret"));
+
+        QCOMPARE(check.attempt("ls", "secret", true).outcome, Outcome::Accepted);
+        QVERIFY(fixture.dm().OperatorIsAdmin);
+        QCOMPARE(check.attempt("ls", "Secret", true).outcome, Outcome::WrongPassword);
+        QCOMPARE(check.attempt("ww", "", true).outcome, Outcome::MustSetPassword);
+        QCOMPARE(check.attempt("sa", "592", true).outcome, Outcome::MustSetPassword);
     }
 };
 
