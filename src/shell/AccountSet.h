@@ -57,9 +57,9 @@ QString layoutProblem(sql::Connection& connection);
 // Opens the data module's account set as the login and the file maintenance do, and
 // refuses a file the program cannot work with: an empty file, a database without the
 // account set's tables, an account set of a newer layout (missing columns are left to
-// the upgrade window). Throws sql::Error with what the
-// operator is told (the file and what to do); the connection is closed then, and the
-// file was not written.
+// the upgrade window; the passwords of such a file become hashes at once). Throws
+// sql::Error with what the operator is told (the file and what to do); the connection is
+// closed then, and the file was not written.
 void openCheckedAccountSet(core::TDM_CS& dataModule);
 
 } // namespace shell

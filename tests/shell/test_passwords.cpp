@@ -12,6 +12,7 @@
 #include "shell/Login.h"
 #include "shell/LoginWindow.h"
 #include "shell/PasswordWindow.h"
+#include "shell/StatementList.h"
 #include "sql/Connection.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -103,8 +104,8 @@ ScriptedDialogs::ModalScript leaveBy(Leave way) {
 }
 
 // An account set as an older program left it: the passwords as typed in MM, no columns
-// for hashes, roles and marks, layout 2.
-void makeOlderAccountSet(const QString& path) {
+// for hashes, roles and marks, layout 2; then what the caller adds.
+void makeOlderAccountSet(const QString& path, const QString& more = QString()) {
     shell::createAccountSet(path, false);
     sql::Connection connection;
     connection.openFile(path);
@@ -115,6 +116,8 @@ void makeOlderAccountSet(const QString& path) {
         "ALTER TABLE BM_YG DROP COLUMN JS;"
         "ALTER TABLE BM_YG DROP COLUMN GGMM;"
         "PRAGMA user_version=2;");
+    if (!more.isEmpty())
+        connection.executeNative(more);
 }
 
 } // namespace
@@ -478,6 +481,36 @@ private Q_SLOTS:
         QCOMPARE(check.attempt("ls", "Secret", true).outcome, Outcome::WrongPassword);
         QCOMPARE(check.attempt("ww", "", true).outcome, Outcome::MustSetPassword);
         QCOMPARE(check.attempt("sa", "592", true).outcome, Outcome::MustSetPassword);
+    }
+
+    // An account set made before the layout was kept that lacks a column of its time waits
+    // for the upgrade window, which needs an operator: its passwords become hashes as it
+    // opens all the same, so its employees log in with theirs. The upgrade window's run
+    // then brings the rest and keeps the roles given meanwhile.
+    void olderAccountSetAwaitingTheUpgradeWindowLogsIn() {
+        ProgramFixture fixture;
+        fixture.connection().close();
+        QVERIFY(QFile::remove(fixture.dm().accountSetPath()));
+        makeOlderAccountSet(fixture.dm().accountSetPath(), "ALTER TABLE BM_SP DROP COLUMN TP; PRAGMA user_version=0;");
+        shell::LoginCheck check(fixture.dm());
+        QCOMPARE(check.openAccountSet(), QString());
+        QCOMPARE(shell::layoutOf(fixture.connection()), 0);
+        QCOMPARE(fixture.scalar("select count(*) from BM_YG where MM is not null").toInt(), 0);
+        QCOMPARE(check.attempt("ls", "secret", true).outcome, Outcome::Accepted);
+        QVERIFY(fixture.dm().OperatorIsAdmin);
+        QCOMPARE(check.attempt("ww", "", true).outcome, Outcome::MustSetPassword);
+
+        fixture.execute("update BM_YG set JS='店员' where DLMC='ls'");
+        QVERIFY(shell::listRanWhole(shell::runUpgradeList(fixture.connection(), shell::upgradeStatements())));
+        QCOMPARE(shell::layoutOf(fixture.connection()), shell::kAccountSetLayout);
+        QCOMPARE(fixture.scalar("select JS from BM_YG where DLMC='ls'").toString(), QStringLiteral("店员"));
+        QVERIFY(core::passwordMatches(hashOf(fixture, "ls"), "secret"));
+
+        fixture.connection().close();
+        shell::LoginCheck next(fixture.dm());
+        QCOMPARE(next.openAccountSet(), QString());
+        QCOMPARE(next.attempt("ls", "secret", true).outcome, Outcome::Accepted);
+        QVERIFY(!fixture.dm().OperatorIsAdmin);
     }
 };
 
