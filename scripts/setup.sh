@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev libsodium-dev
+  libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev libsodium-dev qtkeychain-qt6-dev
   qt6-translations-l10n
   fonts-noto-cjk fonts-wqy-zenhei fonts-arphic-uming
   poppler-utils unzip xdg-utils

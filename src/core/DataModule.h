@@ -3,6 +3,7 @@
 #include "dataset/Dataset.h"
 #include "report/TablePrinter.h"
 #include "core/OperationLog.h"
+#include "core/PasswordStore.h"
 #include "core/Settings.h"
 #include "sql/Connection.h"
 
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <QString>
+
+#include <memory>
 
 namespace core {
 
@@ -34,6 +37,10 @@ public:
     void openAccountSet();
 
     Settings& settings() { return settings_; }
+    // The desktop's secret store, where 记住密码 keeps the password: none (NoPasswordStore)
+    // unless one was given; the program gives QtKeychain's as it starts.
+    PasswordStore& passwordStore() { return *passwordStore_; }
+    void setPasswordStore(std::unique_ptr<PasswordStore> store) { passwordStore_ = std::move(store); }
 
     // The one window of a kind that lives beside this data module (the pickers, the
     // picture window, the SQL tool, the maintenance windows): made hidden on first use,
@@ -74,6 +81,7 @@ public:
 private:
     QString programDir_;
     Settings settings_;
+    std::unique_ptr<PasswordStore> passwordStore_ = std::make_unique<NoPasswordStore>();
     static QString shortClassName(const char* className);
 
     QHash<QString, QPointer<QWidget>> windows_;  // by class name without namespace

@@ -35,24 +35,21 @@ bool Settings::setFlag(const QString& section, const QString& key, bool value) {
 }
 
 QString Settings::loginUser() const { return text(kLogin, QStringLiteral("user"), QStringLiteral("sa")); }
-QString Settings::loginPassword() const { return text(kLogin, QStringLiteral("mm"), QStringLiteral("592")); }
 bool Settings::rememberPassword() const { return flag(kLogin, QStringLiteral("bcmm"), true); }
 int Settings::loginCount() const { return text(kLogin, QStringLiteral("cs"), QStringLiteral("0")).trimmed().toInt(); }
 
-void Settings::recordLogin(const QString& user, const QString& password, bool remember) {
+void Settings::recordLogin(const QString& user, bool remember) {
     const int count = loginCount();
-    // A name or password with a line break cannot be kept on its line: the one before stays.
-    if (ini::IniFile::canHold(user) && ini::IniFile::canHold(password)) {
+    // A name with a line break cannot be kept on its line: the one before stays.
+    if (ini::IniFile::canHold(user))
         setText(kLogin, QStringLiteral("user"), user);
-        setText(kLogin, QStringLiteral("mm"), password);
-    }
     setFlag(kLogin, QStringLiteral("bcmm"), remember);
     setText(kLogin, QStringLiteral("cs"), QString::number(count + 1));
+    forgetPlainPassword();
 }
 
-void Settings::passwordChanged(const QString& user, const QString& newPassword) {
-    if (loginUser().compare(user, Qt::CaseInsensitive) == 0 && ini::IniFile::canHold(newPassword))
-        setText(kLogin, QStringLiteral("mm"), newPassword);
+void Settings::forgetPlainPassword() {
+    file_.removeKey(kLogin, QStringLiteral("mm"));
 }
 
 bool Settings::printWithoutPreview() const { return flag(kOrder, QStringLiteral("yl"), true); }

@@ -7,20 +7,20 @@
 namespace core {
 
 // Default.ini in the program directory: the last login and the order window's
-// print options. Yes/no keys hold "T" or "F" and count as set only when "T".
+// print options. Yes/no keys hold "T" or "F" and count as set only when "T". It never
+// holds a password: a remembered one is in the desktop's secret store (RememberedLogin).
 class Settings {
 public:
     explicit Settings(const QString& programDir);
 
     QString loginUser() const;        // [dl] user, default "sa"
-    QString loginPassword() const;    // [dl] mm, default "592"
     bool rememberPassword() const;    // [dl] bcmm, default "T"
     int loginCount() const;           // [dl] cs, default 0
-    // What every successful login writes.
-    void recordLogin(const QString& user, const QString& password, bool remember);
-    // After the password of the login user changed: the remembered one follows, so the
-    // next start logs in. Another user's remembered login stays.
-    void passwordChanged(const QString& user, const QString& newPassword);
+    // What every successful login writes: the name, the 记住密码 box and the count; the
+    // password an older version kept goes.
+    void recordLogin(const QString& user, bool remember);
+    // Removes the password older versions kept as typed under [dl] mm.
+    void forgetPlainPassword();
 
     bool printWithoutPreview() const;      // [xsd] yl, default "T"
     bool printAfterPayment() const;        // [xsd] skdy, default "T"

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace shell {
 namespace {
 
@@ -224,10 +226,23 @@ void addColumnsOfLayout(sql::Connection& connection, int layout) {
     }
 }
 
-// Passwords kept as typed become hashes and leave MM; every employee there was keeps
-// the rights everyone had (admin); an employee without a password sets one at the next login.
-void hashStoredPasswords(sql::Connection& connection) {
-    connection.execute(QStringLiteral("update BM_YG set JS=:admin"), {{QStringLiteral("admin"), core::kAdminRole}});
+const TableDef& tableNamed(const char* name) {
+    return *std::find_if(std::begin(kTables), std::end(kTables),
+                         [name](const TableDef& table) { return qstrcmp(table.name, name) == 0; });
+}
+
+// What layout 3 brings: the operation log, and the employees' hashes, roles and marks.
+// Passwords kept as typed become hashes and leave MM; an employee without a password sets
+// one at the next login. The employees there were when roles arrive keep the rights
+// everyone had (admin); roles given since (while the file waited for the upgrade window)
+// stay.
+void upgradeToLayout3(sql::Connection& connection) {
+    const bool rolesArrive =
+        !columnsOf(connection, tableNamed("BM_YG")).contains(QStringLiteral("JS"), Qt::CaseInsensitive);
+    addColumnsOfLayout(connection, 3);
+    connection.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS GG_RZ_RQ ON GG_RZ(RQ)"));
+    if (rolesArrive)
+        connection.execute(QStringLiteral("update BM_YG set JS=:admin"), {{QStringLiteral("admin"), core::kAdminRole}});
     QList<std::pair<qint64, QString>> plain;
     {
         sql::Query rows(connection, QStringLiteral("select rowid, MM from BM_YG where MM is not null and MM<>''"));
@@ -250,11 +265,8 @@ void upgradeLayout(sql::Connection& connection) {
     sql::Transaction transaction(connection);
     if (layout < 2)
         settleStoredOrders(connection);
-    if (layout < 3) {
-        addColumnsOfLayout(connection, 3);
-        connection.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS GG_RZ_RQ ON GG_RZ(RQ)"));
-        hashStoredPasswords(connection);
-    }
+    if (layout < 3)
+        upgradeToLayout3(connection);
     stampLayout(connection);
     transaction.commit();
 }
@@ -323,12 +335,18 @@ bool isAccountSet(sql::Connection& connection) {
 namespace {
 
 // A file of an older layout with every column is upgraded as it opens; one that lacks
-// columns waits for the upgrade window, which upgrades it once they are added.
+// columns waits for the upgrade window, which upgrades it once they are added. Its
+// passwords become hashes at once, so that its employees log in to run the window.
 void bringUpToLayout(core::TDM_CS& dataModule, const QString& name) {
     sql::Connection& connection = dataModule.ADOConnection1;
     try {
-        if (canUpgradeLayout(connection))
+        if (canUpgradeLayout(connection)) {
             upgradeLayout(connection);
+        } else if (layoutOf(connection) < kAccountSetLayout) {
+            sql::Transaction transaction(connection);
+            upgradeToLayout3(connection);
+            transaction.commit();
+        }
     } catch (const sql::Error& error) {
         const QString reason = connection.failureText(error);
         connection.close();

@@ -41,8 +41,9 @@ void fillInitialContent(sql::Connection& connection, bool withPinyin = true);
 void createAccountSet(const QString& path, bool withPinyin = true);
 
 // Why the open connection is no sound account set: a damaged file (the engine's
-// integrity check), or a table or column the program uses that is missing. Empty when
-// it is sound. Throws sql::Error when the file cannot be read at all.
+// integrity check), or a table or column the program uses that is missing (a column a
+// layout later than the file's brought is not: the upgrade adds it). Empty when it is
+// sound. Throws sql::Error when the file cannot be read at all.
 QString accountSetProblem(sql::Connection& connection);
 
 // True when the open connection is a sound account set (no problem above).
@@ -57,9 +58,9 @@ QString layoutProblem(sql::Connection& connection);
 // Opens the data module's account set as the login and the file maintenance do, and
 // refuses a file the program cannot work with: an empty file, a database without the
 // account set's tables, an account set of a newer layout (missing columns are left to
-// the upgrade window). Throws sql::Error with what the
-// operator is told (the file and what to do); the connection is closed then, and the
-// file was not written.
+// the upgrade window; the passwords of such a file become hashes at once). Throws
+// sql::Error with what the operator is told (the file and what to do); the connection is
+// closed then, and the file was not written.
 void openCheckedAccountSet(core::TDM_CS& dataModule);
 
 } // namespace shell

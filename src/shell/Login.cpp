@@ -2,13 +2,30 @@
 
 #include "core/DataModule.h"
 #include "core/Passwords.h"
+#include "core/RememberedLogin.h"
 #include "core/Roles.h"
 #include "shell/AccountSet.h"
+#include "shell/Password.h"
 #include "sql/Dialect.h"
 
-namespace shell {
+#include <stdexcept>
 
-// An employee without a password logs in with an empty one.
+namespace shell {
+namespace {
+
+// Why the employee must set a new password before working; none when the login may go on.
+std::optional<QString> newPasswordReason(const QString& hash, const QString& mustChange, const QString& typed) {
+    if (hash.isEmpty())
+        return QStringLiteral("您还没有登录密码，请设置一个新密码。");
+    if (mustChange == QLatin1String("T"))
+        return QStringLiteral("管理员已重设您的密码，请设置一个新密码。");
+    if (typed == core::kInitialPassword)
+        return QStringLiteral("初始密码人人都知道，请设置一个新密码。");
+    return std::nullopt;
+}
+
+} // namespace
+
 bool passwordAccepted(const QString& hash, const QString& typed) {
     return hash.isEmpty() ? typed.isEmpty() : core::passwordMatches(hash, typed);
 }
@@ -42,7 +59,8 @@ LoginCheck::Result LoginCheck::attempt(const QString& loginName, const QString& 
         return {Outcome::UnknownName, QStringLiteral("\"登录名称\"不存在,请重新填写!")};
 
     query.first();
-    if (!passwordAccepted(query.field(QStringLiteral("MMSL")).asString(), password)) {
+    const QString hash = query.field(QStringLiteral("MMSL")).asString();
+    if (!passwordAccepted(hash, password)) {
         ++wrongPasswords_;
         if (wrongPasswords_ >= kAllowedWrongPasswords)
             return {Outcome::TooManyWrong, QStringLiteral("错误次数过多，系统将自动退出！")};
@@ -52,8 +70,38 @@ LoginCheck::Result LoginCheck::attempt(const QString& loginName, const QString& 
     dm_.OperatorCode = query.field(QStringLiteral("BM")).asString();
     dm_.OperatorName = query.field(QStringLiteral("MC")).asString();
     dm_.OperatorIsAdmin = core::isAdminRole(query.field(QStringLiteral("JS")).asString());
-    dm_.settings().recordLogin(loginName, password, rememberPassword);
+    if (const auto reason = newPasswordReason(hash, query.field(QStringLiteral("GGMM")).asString(), password)) {
+        pending_ = PendingLogin{loginName, password, rememberPassword};
+        return {Outcome::MustSetPassword, *reason};
+    }
+    core::RememberedLogin(dm_.settings(), dm_.passwordStore()).recordLogin(loginName, password, rememberPassword);
     return {Outcome::Accepted, QString()};
+}
+
+PasswordChange LoginCheck::setNewPassword(const QString& newPassword, const QString& repeatedPassword) {
+    if (!pending_)
+        throw std::logic_error("no login waits for a new password");
+    if (const QString refusal = newPasswordRefusal(newPassword, repeatedPassword); !refusal.isEmpty())
+        return {false, refusal};
+    if (newPassword == pending_->password)
+        return {false, QStringLiteral("新密码不能与原密码相同！")};
+    setOperatorPassword(dm_, newPassword);
+    core::RememberedLogin(dm_.settings(), dm_.passwordStore())
+        .recordLogin(pending_->loginName, newPassword, pending_->remember);
+    pending_.reset();
+    return {true, QStringLiteral("密码修改成功！")};
+}
+
+bool LoginCheck::initialPasswordInUse() {
+    if (!openFailure_.isEmpty())
+        return false;
+    try {
+        const QVariant hash = dm_.ADOConnection1.scalar(QStringLiteral("select MMSL from BM_YG where DLMC=:login"),
+                                                        {{QStringLiteral("login"), QStringLiteral("sa")}});
+        return core::passwordMatches(hash.toString(), core::kInitialPassword);
+    } catch (const sql::Error&) {
+        return false;  // the attempts tell what is wrong with the account set
+    }
 }
 
 } // namespace shell

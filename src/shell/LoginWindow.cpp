@@ -2,6 +2,8 @@
 
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/RememberedLogin.h"
+#include "shell/PasswordWindow.h"
 #include "shell/WindowSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterAsTab.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr int kPictureWidth = 400;
 constexpr int kPictureHeight = 150;
 
+const QString kNoSecretStore =
+    QStringLiteral("此电脑没有密码保管服务（如 GNOME 密钥环、KWallet），只记住登录名称，不记住密码");
+
 template <typename Widget>
 Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -41,6 +46,7 @@ Tdl::Tdl(core::TDM_CS& dataModule, QWidget* owner)
     const QString failure = check_.openAccountSet();
     if (!failure.isEmpty())
         ui::fail(this, failure);
+    Label3->setVisible(check_.initialPasswordInUse());
     setWindowTitle(core::kApplicationTitle + QLatin1Char(' ') + core::kVersionText);
     shortcut_ = {core::kApplicationTitle, QCoreApplication::applicationFilePath(), dm_.programDir()};
     setFixedSize(sizeHint());
@@ -99,14 +105,13 @@ void Tdl::loadPicture() {
 }
 
 void Tdl::fillFromSettings() {
-    core::Settings& settings = dm_.settings();
-    Edit1->setText(settings.loginUser());
-    if (settings.rememberPassword()) {
-        Edit2->setText(settings.loginPassword());
-        CheckBox1->setChecked(true);
-    } else {
-        Edit2->clear();
-    }
+    core::RememberedLogin remembered(dm_.settings(), dm_.passwordStore());
+    const core::RememberedLogin::Offer offer = remembered.offer();
+    Edit1->setText(offer.user);
+    Edit2->setText(offer.password);
+    CheckBox1->setChecked(offer.remember);
+    if (!remembered.storeAvailable())
+        CheckBox1->setToolTip(kNoSecretStore);
 }
 
 void Tdl::showEvent(QShowEvent* event) {
@@ -133,6 +138,12 @@ void Tdl::BitBtn4Click() {
     case LoginCheck::Outcome::Accepted:
         accept();
         break;
+    case LoginCheck::Outcome::MustSetPassword:
+        if (runNewPasswordWindow(dm_, check_, result.message, this))
+            accept();
+        else
+            reject();
+        break;
     case LoginCheck::Outcome::TooManyWrong:
         reject();
         break;
@@ -144,6 +155,7 @@ void Tdl::BitBtn4Click() {
 void Tdl::showResult(const LoginCheck::Result& result) {
     switch (result.outcome) {
     case LoginCheck::Outcome::Accepted:
+    case LoginCheck::Outcome::MustSetPassword:  // the new password window tells why
         break;
     case LoginCheck::Outcome::TooManyWrong:
         ui::notify(this, result.message, core::kApplicationTitle);

@@ -17,11 +17,13 @@ class TDM_CS;
 namespace shell {
 
 
-// The login window. Creating it fills the login name (and, when remembered, the
-// password) from Default.ini and opens the account set; showing it puts the program's
-// launcher on the desktop until the first successful login. Accepted when an operator
-// logged in; rejected when the login was abandoned (退 出, Esc, close box, or the
-// third wrong password).
+// The login window. Creating it fills the login name from Default.ini (and, when
+// remembered, the password from the desktop's secret store: core::RememberedLogin), opens
+// the account set and tells the initial password while "sa" still has it; showing it puts
+// the program's launcher on the desktop until the first successful login. A login that
+// needs a new password first runs the password window (runNewPasswordWindow). Accepted
+// when an operator logged in; rejected when the login was abandoned (退 出, Esc, close
+// box, the third wrong password, or the new password window left without one).
 class Tdl : public QDialog {
     Q_OBJECT
 public:

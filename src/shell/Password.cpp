@@ -2,25 +2,44 @@
 
 #include "core/DataModule.h"
 #include "core/Passwords.h"
+#include "core/RememberedLogin.h"
 #include "shell/Login.h"
 
 namespace shell {
+namespace {
+
+sql::Params operatorRow(const core::TDM_CS& dataModule) {
+    return {{QStringLiteral("bm"), dataModule.OperatorCode}};
+}
+
+} // namespace
+
+QString newPasswordRefusal(const QString& newPassword, const QString& repeatedPassword) {
+    if (newPassword.isEmpty())
+        return QStringLiteral("新密码不能为空！");
+    if (newPassword != repeatedPassword)
+        return QStringLiteral("新密码与验证密码不一致！");
+    return QString();
+}
+
+void setOperatorPassword(core::TDM_CS& dataModule, const QString& newPassword) {
+    dataModule.ADOConnection1.execute(QStringLiteral("update BM_YG set MMSL=:hash, GGMM=null where BM=:bm"),
+                                      {{QStringLiteral("hash"), core::hashPassword(newPassword)},
+                                       {QStringLiteral("bm"), dataModule.OperatorCode}});
+}
 
 PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,
                                       const QString& repeatedPassword) {
     sql::Connection& connection = dataModule.ADOConnection1;
-    const sql::Params employee{{QStringLiteral("bm"), dataModule.OperatorCode}};
-    const QString hash = connection.scalar(QStringLiteral("select MMSL from BM_YG where BM=:bm"), employee).toString();
+    const QString hash =
+        connection.scalar(QStringLiteral("select MMSL from BM_YG where BM=:bm"), operatorRow(dataModule)).toString();
     if (!passwordAccepted(hash, oldPassword))
         return {false, QStringLiteral("原密码错！")};
-    if (newPassword.isEmpty())
-        return {false, QStringLiteral("新密码不能为空！")};
-    if (newPassword != repeatedPassword)
-        return {false, QStringLiteral("新密码与验证密码不一致！")};
-    connection.execute(QStringLiteral("update BM_YG set MMSL=:hash, GGMM=null where BM=:bm"),
-                       {{QStringLiteral("hash"), core::hashPassword(newPassword)}, employee.first()});
-    const QVariant login = connection.scalar(QStringLiteral("select DLMC from BM_YG where BM=:bm"), employee);
-    dataModule.settings().passwordChanged(login.toString(), newPassword);
+    if (const QString refusal = newPasswordRefusal(newPassword, repeatedPassword); !refusal.isEmpty())
+        return {false, refusal};
+    setOperatorPassword(dataModule, newPassword);
+    const QVariant login = connection.scalar(QStringLiteral("select DLMC from BM_YG where BM=:bm"), operatorRow(dataModule));
+    core::RememberedLogin(dataModule.settings(), dataModule.passwordStore()).passwordChanged(login.toString(), newPassword);
     return {true, QStringLiteral("密码修改成功！")};
 }
 

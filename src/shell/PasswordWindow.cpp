@@ -1,6 +1,7 @@
 #include "shell/PasswordWindow.h"
 
 #include "core/DataModule.h"
+#include "shell/Login.h"
 #include "shell/Password.h"
 #include "shell/WindowSupport.h"
 #include "ui/Dialogs.h"
@@ -17,9 +18,23 @@ namespace shell {
 
 Tggmm::Tggmm(core::TDM_CS& dataModule, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dataModule) {
+    setModal(false);
+    buildControls();
+}
+
+Tggmm::Tggmm(core::TDM_CS& dataModule, LoginCheck& login, const QString& reason, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dataModule), login_(&login) {
+    Label_Reason = new QLabel(reason + QStringLiteral("\n设置好新密码才能开始工作；按“退 出”则不登录，程序退出。"), this);
+    Label_Reason->setObjectName(QStringLiteral("Label_Reason"));
+    Label_Reason->setWordWrap(true);
+    buildControls();
+    LabeledEdit_OLD->hide();
+    findChild<QLabel*>(QStringLiteral("LabeledEdit_OLDLabel"))->hide();
+}
+
+void Tggmm::buildControls() {
     setObjectName(QStringLiteral("Tggmm"));
     setWindowTitle(QStringLiteral("修改密码"));
-    setModal(false);
 
     auto* form = new QFormLayout;
     LabeledEdit_OLD = addPasswordField(form, "LabeledEdit_OLD", QStringLiteral("原 密 码："));
@@ -36,6 +51,8 @@ Tggmm::Tggmm(core::TDM_CS& dataModule, QWidget* parent)
     buttons->addWidget(BitBtn2);
 
     auto* layout = new QVBoxLayout(this);
+    if (Label_Reason)
+        layout->addWidget(Label_Reason);
     layout->addLayout(form);
     layout->addLayout(buttons);
 
@@ -65,9 +82,12 @@ void Tggmm::showEvent(QShowEvent* event) {
 void Tggmm::BitBtn1Click() {
     try {
         const PasswordChange change =
-            changeOperatorPassword(dm_, LabeledEdit_OLD->text(), LabeledEdit_NEW->text(), LabeledEdit_V->text());
+            login_ ? login_->setNewPassword(LabeledEdit_NEW->text(), LabeledEdit_V->text())
+                   : changeOperatorPassword(dm_, LabeledEdit_OLD->text(), LabeledEdit_NEW->text(), LabeledEdit_V->text());
         ui::ask(this, QStringLiteral("提示："), change.message, change.changed ? ui::Icon::None : ui::Icon::Information,
                 ui::Button::Ok, ui::Button::Ok);
+        if (login_ && change.changed)
+            accept();
     } catch (const sql::Error& error) {
         ui::fail(this, error.message());
     }
@@ -75,6 +95,11 @@ void Tggmm::BitBtn1Click() {
 
 void Tggmm::BitBtn2Click() {
     close();
+}
+
+bool runNewPasswordWindow(core::TDM_CS& dataModule, LoginCheck& login, const QString& reason, QWidget* owner) {
+    Tggmm window(dataModule, login, reason, owner);
+    return ui::runModal(window) == QDialog::Accepted;
 }
 
 } // namespace shell

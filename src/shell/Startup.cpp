@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/DataModule.h"
+#include "core/KeychainPasswordStore.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramWindows.h"
@@ -54,6 +55,9 @@ int runProgram(QApplication& app, const QString& programDir) {
     if (!claimSingleInstance(lock))
         return 0;
     core::TDM_CS dataModule(programDir);
+    // Each program directory keeps its remembered login apart.
+    dataModule.setPasswordStore(std::make_unique<core::KeychainPasswordStore>(
+        core::kApplicationTitle + QLatin1Char(' ') + QDir(programDir).absolutePath()));
     return runMainWindow(app, dataModule);
 }
 

@@ -28,8 +28,8 @@ void setUpApplication(QApplication& app);
 // the event loop until the main window closes.
 int runMainWindow(QApplication& app, core::TDM_CS& dataModule);
 
-// The whole start-up: title, lock, data module, main window with the login, the
-// long-lived windows, event loop. Returns the program's exit code.
+// The whole start-up: title, lock, data module with the desktop's secret store, main
+// window with the login, the long-lived windows, event loop. Returns the program's exit code.
 int runProgram(QApplication& app, const QString& programDir);
 
 } // namespace shell

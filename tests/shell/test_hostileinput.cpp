@@ -87,7 +87,7 @@ private Q_SLOTS:
     }
 
     // An operator whose login name and password are the text logs in; the next login
-    // window offers the same name and remembered password.
+    // window offers the same name and the password remembered in the secret store.
     void nameAndPasswordRoundTrip_data() { addRows(true); }
     void nameAndPasswordRoundTrip() {
         QFETCH(QString, text);
@@ -98,7 +98,7 @@ private Q_SLOTS:
             return;
         const core::Settings fresh(fixture.programDir());  // as the next start reads Default.ini
         QCOMPARE(fresh.loginUser(), text);
-        QCOMPARE(fresh.loginPassword(), text);
+        QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{text, text}}));
         shell::Tdl next(fixture.dm());
         QCOMPARE(next.Edit1->text(), text);
         QCOMPARE(next.Edit2->text(), text);

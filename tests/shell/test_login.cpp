@@ -50,9 +50,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("operatorCode");
         QTest::addColumn<int>("wrongCount");
-        QTest::newRow("right") << "sa" << "592" << Outcome::Accepted << "" << "001" << 0;
-        QTest::newRow("name without regard to case") << "SA" << "592" << Outcome::Accepted << "" << "001" << 0;
-        QTest::newRow("null password, empty typed") << "ww" << "" << Outcome::Accepted << "" << "003" << 0;
+        QTest::newRow("right") << "ls" << "Abc" << Outcome::Accepted << "" << "002" << 0;
+        QTest::newRow("name without regard to case") << "LS" << "Abc" << Outcome::Accepted << "" << "002" << 0;
+        QTest::newRow("initial password") << "sa" << "592" << Outcome::MustSetPassword
+                                          << "初始密码人人都知道，请设置一个新密码。" << "001" << 0;
+        QTest::newRow("null password, empty typed") << "ww" << "" << Outcome::MustSetPassword
+                                                    << "您还没有登录密码，请设置一个新密码。" << "003" << 0;
+        QTest::newRow("null password, typed") << "ww" << "x" << Outcome::WrongPassword
+                                              << "“登录密码”有误,请重新填写!" << "" << 1;
         QTest::newRow("wrong password") << "sa" << "591" << Outcome::WrongPassword << "“登录密码”有误,请重新填写!" << ""
                                         << 1;
         QTest::newRow("password compared with case")
@@ -91,9 +96,11 @@ private Q_SLOTS:
         QVERIFY(dialogs.messages().isEmpty());
         QCOMPARE(login.windowTitle(), core::kApplicationTitle + " " + core::kVersionText);
         QCOMPARE(login.Edit1->text(), QStringLiteral("sa"));
-        QCOMPARE(login.Edit2->text(), QStringLiteral("592"));
+        QVERIFY(login.Edit2->text().isEmpty());  // nothing remembered yet
         QCOMPARE(login.Edit2->echoMode(), QLineEdit::Password);
         QVERIFY(login.CheckBox1->isChecked());
+        QVERIFY(login.CheckBox1->toolTip().isEmpty());  // the desktop has a secret store
+        QVERIFY(!login.Label3->isHidden());             // sa still has the initial password
         QCOMPARE(login.Label1->text(), QStringLiteral("登录名称："));
         QCOMPARE(login.Label2->text(), QStringLiteral("登录密码："));
         QCOMPARE(login.Label3->text(), QStringLiteral("初始密码：登录名称用\"sa\"，登录密码是592"));
@@ -110,36 +117,44 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         {
             shell::Tdl login(fixture.dm());
-            tryLogin(login, QStringLiteral("sa"), QStringLiteral("592"));
+            tryLogin(login, QStringLiteral("ls"), QStringLiteral("Abc"));
             QCOMPARE(login.result(), int(QDialog::Accepted));
         }
         QVERIFY(dialogs.messages().isEmpty());
-        QCOMPARE(fixture.dm().OperatorCode, QStringLiteral("001"));
-        QCOMPARE(fixture.dm().OperatorName, QStringLiteral("系统管理员"));
-        QCOMPARE(loginKey(fixture, "user"), QStringLiteral("sa"));
-        QCOMPARE(loginKey(fixture, "mm"), QStringLiteral("592"));
+        QCOMPARE(fixture.dm().OperatorCode, QStringLiteral("002"));
+        QCOMPARE(fixture.dm().OperatorName, QStringLiteral("李四"));
+        QCOMPARE(loginKey(fixture, "user"), QStringLiteral("ls"));
+        QCOMPARE(loginKey(fixture, "mm"), QStringLiteral("<none>"));
         QCOMPARE(loginKey(fixture, "bcmm"), QStringLiteral("T"));
         QCOMPARE(loginKey(fixture, "cs"), QStringLiteral("1"));
+        QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"ls", "Abc"}}));
 
         shell::Tdl next(fixture.dm());
-        tryLogin(next, QStringLiteral("ls"), QStringLiteral("Abc"));
+        QCOMPARE(next.Edit1->text(), QStringLiteral("ls"));
+        QCOMPARE(next.Edit2->text(), QStringLiteral("Abc"));  // from the secret store
+        next.BitBtn4Click();
+        QCOMPARE(next.result(), int(QDialog::Accepted));
         QCOMPARE(loginKey(fixture, "user"), QStringLiteral("ls"));
         QCOMPARE(loginKey(fixture, "cs"), QStringLiteral("2"));
     }
 
-    void rememberBoxOffStoresThePasswordButTheNextWindowIsEmpty() {
+    // Unticking 记住密码 keeps the name only: the password kept before is forgotten.
+    void rememberBoxOffKeepsOnlyTheName() {
         ProgramFixture fixture;
+        addOperators(fixture);
         ScriptedDialogs dialogs;
+        fixture.passwords().write(QStringLiteral("ls"), QStringLiteral("Abc"));
         {
             shell::Tdl login(fixture.dm());
             login.CheckBox1->setChecked(false);
-            tryLogin(login, QStringLiteral("sa"), QStringLiteral("592"));
+            tryLogin(login, QStringLiteral("ls"), QStringLiteral("Abc"));
             QCOMPARE(login.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(loginKey(fixture, "mm"), QStringLiteral("592"));
+        QCOMPARE(loginKey(fixture, "mm"), QStringLiteral("<none>"));
         QCOMPARE(loginKey(fixture, "bcmm"), QStringLiteral("F"));
+        QVERIFY(fixture.passwords().entries().isEmpty());
         shell::Tdl next(fixture.dm());
-        QCOMPARE(next.Edit1->text(), QStringLiteral("sa"));
+        QCOMPARE(next.Edit1->text(), QStringLiteral("ls"));
         QVERIFY(next.Edit2->text().isEmpty());
         QVERIFY(!next.CheckBox1->isChecked());
     }
@@ -214,10 +229,13 @@ private Q_SLOTS:
 
     void enterMovesToTheNextControl() {
         ProgramFixture fixture;
+        addOperators(fixture);
         QTemporaryDir desktop;
         ScriptedDialogs dialogs;
         shell::Tdl login(fixture.dm());
         login.setDesktopFolder(desktop.path());
+        login.Edit1->setText(QStringLiteral("ls"));
+        login.Edit2->setText(QStringLiteral("Abc"));
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         login.Edit1->setFocus();
@@ -228,7 +246,7 @@ private Q_SLOTS:
         QTest::keyClick(login.CheckBox1, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), login.BitBtn4);
         QVERIFY(login.CheckBox1->isChecked());
-        QCOMPARE(login.Edit1->text(), QStringLiteral("sa"));
+        QCOMPARE(login.Edit1->text(), QStringLiteral("ls"));
         QTest::keyClick(login.BitBtn4, Qt::Key_Return);  // a focused button is pressed by Enter
         QCOMPARE(login.result(), int(QDialog::Accepted));
     }

@@ -1,5 +1,6 @@
 #include "core/Passwords.h"
 #include "core/DataModule.h"
+#include "core/RememberedLogin.h"
 #include "shell/InitialiseWindow.h"
 #include "shell/Login.h"
 #include "shell/PasswordWindow.h"
@@ -112,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.lastText(), QStringLiteral("帐套初始化！"));
         shell::LoginCheck login(fixture.dm());
         QVERIFY(login.openAccountSet().isEmpty());
-        QCOMPARE(login.attempt("sa", "592", true).outcome, shell::LoginCheck::Outcome::Accepted);
+        QCOMPARE(login.attempt("sa", "592", true).outcome, shell::LoginCheck::Outcome::MustSetPassword);
+        QVERIFY(login.setNewPassword("new", "new").changed);  // the initial password asks for a new one first
     }
 
     void failingEntryIsUnmarkedAndTheRunGoesOn() {
@@ -268,7 +270,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, stored);
         ProgramFixture fixture;
-        fixture.dm().settings().recordLogin("sa", "592", true);
+        core::RememberedLogin(fixture.dm().settings(), fixture.passwords()).recordLogin("sa", "592", true);
         ScriptedDialogs dialogs;
         shell::Tggmm window(fixture.dm());
         window.LabeledEdit_OLD->setText(oldPassword);
@@ -279,21 +281,22 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages().first().caption, QStringLiteral("提示："));
         QVERIFY(core::passwordMatches(fixture.scalar("select MMSL from BM_YG where BM='001'").toString(), stored));
         QVERIFY(fixture.scalar("select MM from BM_YG where BM='001'").isNull());
-        // The remembered password follows the change: the next start logs in with it.
-        core::Settings& settings = fixture.dm().settings();
-        QCOMPARE(settings.loginPassword(), stored);
+        // The remembered password follows the change: the next start logs in with it (the
+        // initial one asks for a new password first).
+        QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"sa", stored}}));
         core::TDM_CS nextStart(fixture.programDir());
         shell::LoginCheck check(nextStart);
         QCOMPARE(check.openAccountSet(), QString());
-        QCOMPARE(check.attempt(settings.loginUser(), settings.loginPassword(), true).outcome,
-                 shell::LoginCheck::Outcome::Accepted);
+        QCOMPARE(check.attempt(nextStart.settings().loginUser(), stored, true).outcome,
+                 stored == core::kInitialPassword ? shell::LoginCheck::Outcome::MustSetPassword
+                                                  : shell::LoginCheck::Outcome::Accepted);
         QCOMPARE(window.LabeledEdit_NEW->text(), newPassword);                   // fields keep their contents
     }
 
     // Another login remembered on this counter keeps its password.
     void passwordChangeLeavesAnotherRememberedLogin() {
         ProgramFixture fixture;
-        fixture.dm().settings().recordLogin("wang", "secret", true);
+        core::RememberedLogin(fixture.dm().settings(), fixture.passwords()).recordLogin("wang", "secret", true);
         ScriptedDialogs dialogs;
         shell::Tggmm window(fixture.dm());
         window.LabeledEdit_OLD->setText("592");
@@ -302,7 +305,7 @@ private Q_SLOTS:
         window.BitBtn1->click();
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("密码修改成功！")});
         QCOMPARE(fixture.dm().settings().loginUser(), QStringLiteral("wang"));
-        QCOMPARE(fixture.dm().settings().loginPassword(), QStringLiteral("secret"));
+        QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"wang", "secret"}}));
     }
 
     void passwordWindowFields() {

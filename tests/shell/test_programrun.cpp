@@ -33,7 +33,8 @@ shell::Tform1* runningMainWindow() {
 } // namespace
 
 // The start-up from the main window on, driven as an operator would: log in at the
-// modal login window, find the main window, close it.
+// modal login window (the initial password asks for a new one first), find the main
+// window, close it.
 class TestProgramRun : public QObject {
     Q_OBJECT
 
@@ -43,6 +44,13 @@ private Q_SLOTS:
         fixture.dm().settings().setText("dl", "cs", "1");  // no launcher on this machine's desktop
         core::TDM_CS dm(fixture.programDir());
         ScriptedDialogs dialogs;
+        dialogs.runNextModal([](QDialog& window) {
+            window.findChild<QLineEdit*>("LabeledEdit_NEW")->setText("new");
+            window.findChild<QLineEdit*>("LabeledEdit_V")->setText("new");
+            window.findChild<QPushButton*>("BitBtn1")->click();
+            return window.result();
+        });
+        dialogs.answerNext(ui::Button::Ok);  // "密码修改成功！"
         dialogs.answerNext(ui::Button::No);  // the closing question
         Seen seen;
 
@@ -56,7 +64,8 @@ private Q_SLOTS:
                 return;
             }
             seen.connectionOpenDuringLogin = dm.ADOConnection1.isOpen();
-            login->BitBtn4->click();  // "sa" and the remembered "592"
+            login->Edit2->setText("592");  // after "sa", which the window offers
+            login->BitBtn4->click();
             QTimer::singleShot(0, [&seen, &dm] {
                 shell::Tform1* frame = runningMainWindow();
                 if (!frame)
@@ -77,7 +86,9 @@ private Q_SLOTS:
         QCOMPARE(seen.operatorName, QStringLiteral("系统管理员"));
         QCOMPARE(seen.hiddenToolWindows, QStringList({"Tup", "TCSH"}));
         QCOMPARE(dm.settings().loginCount(), 2);
-        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.modalWindows(), QStringList{"Tggmm"});
+        QCOMPARE(dialogs.texts().size(), 2);
+        QCOMPARE(dialogs.texts().first(), QStringLiteral("密码修改成功！"));
         QVERIFY(QFile::exists(fixture.path("Backup/" + text::weekdayName(QDate::currentDate()) + ".bak")));
     }
 

@@ -2,7 +2,9 @@
 #include "core/Settings.h"
 #include "text/Gbk.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,7 +23,6 @@ private Q_SLOTS:
         QTemporaryDir dir;
         core::Settings settings(dir.path());
         QCOMPARE(settings.loginUser(), QStringLiteral("sa"));
-        QCOMPARE(settings.loginPassword(), QStringLiteral("592"));
         QVERIFY(settings.rememberPassword());
         QCOMPARE(settings.loginCount(), 0);
         QVERIFY(settings.printWithoutPreview());
@@ -54,16 +55,19 @@ private Q_SLOTS:
         QCOMPARE(settings.useTicketFormat(), set);
     }
 
+    // No password is written; the one an older version kept as typed goes.
     void loginIsRecordedAndCounted() {
         QTemporaryDir dir;
+        writeFile(dir.filePath("Default.ini"), "[dl]\r\nuser=sa\r\nmm=old\r\n[xsd]\r\nyl=F\r\n");
         core::Settings settings(dir.path());
-        settings.recordLogin(QStringLiteral("王芳"), QStringLiteral("pw=1"), false);
-        settings.recordLogin(QStringLiteral("王芳"), QStringLiteral("pw=1"), false);
+        settings.recordLogin(QStringLiteral("王=芳"), false);
+        settings.recordLogin(QStringLiteral("王=芳"), false);
         core::Settings reread(dir.path());
-        QCOMPARE(reread.loginUser(), QStringLiteral("王芳"));
-        QCOMPARE(reread.loginPassword(), QStringLiteral("pw=1"));  // only the first '=' separates
+        QCOMPARE(reread.loginUser(), QStringLiteral("王=芳"));  // only the first '=' separates
         QVERIFY(!reread.rememberPassword());
         QCOMPARE(reread.loginCount(), 2);
+        QVERIFY(!reread.printWithoutPreview());
+        QVERIFY(!ini::IniFile(settings.filePath()).contains("dl", "mm"));
     }
 
     // A window opened later reads what an earlier one wrote, through its own object.
@@ -76,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(!later.printWithoutPreview());
         QVERIFY(later.printAfterPayment());
         QVERIFY(!later.useTicketFormat());
-        later.recordLogin(QStringLiteral("sa"), QStringLiteral("592"), true);
+        later.recordLogin(QStringLiteral("sa"), true);
         QVERIFY(!orderWindow.useTicketFormat());  // the other section survived the write
     }
 
@@ -173,6 +177,39 @@ private Q_SLOTS:
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), before);
+    }
+
+    // Every line of the key goes from every section of the name, and nothing else; a file
+    // without the key is not written.
+    void removedKeyLeavesNoLine_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("one line") << QByteArray("[dl]\r\nuser=sa\r\nmm=592\r\nbcmm=T\r\n")
+                                  << QByteArray("[dl]\r\nuser=sa\r\nbcmm=T\r\n");
+        QTest::newRow("twice, other case, blanks") << QByteArray("[DL]\nMM = a\nuser=sa\n  mm=b\n")
+                                                   << QByteArray("[DL]\nuser=sa\n");
+        QTest::newRow("section twice") << QByteArray("[dl]\nmm=a\n[xsd]\nmm=kept\n[dl]\nmm=b\ncs=1\n")
+                                       << QByteArray("[dl]\n[xsd]\nmm=kept\n[dl]\ncs=1\n");
+        QTest::newRow("comment and longer key stay") << QByteArray("[dl]\n; mm=note\nbcmm=T\nmm2=x\n")
+                                                     << QByteArray("[dl]\n; mm=note\nbcmm=T\nmm2=x\n");
+        QTest::newRow("key before any section stays") << QByteArray("mm=x\n[dl]\nuser=sa\n")
+                                                      << QByteArray("mm=x\n[dl]\nuser=sa\n");
+    }
+    void removedKeyLeavesNoLine() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Default.ini");
+        writeFile(path, before);
+        const QDateTime written = QFileInfo(path).lastModified();
+        ini::IniFile file(path);
+        QVERIFY(file.removeKey("dl", "mm"));
+        QVERIFY(!file.contains("dl", "mm"));
+        QFile result(path);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), after);
+        if (before == after)
+            QCOMPARE(QFileInfo(path).lastModified(), written);
     }
 
     void unwritableFileIsReported() {

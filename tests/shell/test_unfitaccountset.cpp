@@ -182,7 +182,7 @@ private Q_SLOTS:
             sawLogin = login != nullptr;
             if (!login)
                 return;
-            login->BitBtn4->click();  // "sa" and the remembered "592"
+            login->BitBtn4->click();  // "sa", which the window offers
             login->BitBtn3->click();
         });
         QCOMPARE(shell::runMainWindow(*qApp, dm), 0);
@@ -262,7 +262,9 @@ private Q_SLOTS:
                 "('R2','李','T','T',800,280.5,1080.5,0,1080.5,-700,380.5,700),"
                 "('N1','张','F',null,200,50,250,null,null,null,null,null),"
                 "('P1','赵','T',null,200,50,250,100,null,null,100,150);"
-                "insert into BM_YG(BM,MC,DLMC,MM,MMSL,JS) values ('002','李四','ls','abc',null,'店员')");
+                "ALTER TABLE BM_YG DROP COLUMN MMSL; ALTER TABLE BM_YG DROP COLUMN JS; ALTER TABLE BM_YG DROP COLUMN GGMM;"
+                "DROP TABLE GG_RZ; UPDATE BM_YG SET MM='592';"
+                "insert into BM_YG(BM,MC,DLMC,MM) values ('002','李四','ls','abc')");
             if (missingColumn)
                 connection.executeNative("ALTER TABLE BM_SP DROP COLUMN TP");
             connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(layout));
@@ -315,7 +317,7 @@ private Q_SLOTS:
         core::TDM_CS dm(program.dir.path());
         shell::LoginCheck check(dm);
         QCOMPARE(check.openAccountSet(), QString());
-        QCOMPARE(check.attempt("sa", "592", false).outcome, shell::LoginCheck::Outcome::Accepted);
+        QCOMPARE(check.attempt("sa", "592", false).outcome, shell::LoginCheck::Outcome::MustSetPassword);
 
         const QList<bool> marks = shell::runUpgradeList(dm.ADOConnection1, shell::upgradeStatements());
         QVERIFY(shell::listRanWhole(marks));

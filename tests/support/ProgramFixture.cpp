@@ -12,6 +12,9 @@ ProgramFixture::ProgramFixture(bool withPinyin) {
         dir.mkpath(QLatin1String(folder));
     shell::createAccountSet(dir_.filePath(QStringLiteral("data/data.mdb")), withPinyin);
     dm_ = std::make_unique<core::TDM_CS>(dir_.path());
+    auto passwords = std::make_unique<MemoryPasswordStore>();
+    passwords_ = passwords.get();
+    dm_->setPasswordStore(std::move(passwords));
     dm_->openAccountSet();
     dm_->OperatorCode = QStringLiteral("001");
     dm_->OperatorName = QStringLiteral("系统管理员");

@@ -3,6 +3,7 @@
 #include "core/Roles.h"
 
 #include "core/DataModule.h"
+#include "support/MemoryPasswordStore.h"
 
 #include <QTemporaryDir>
 #include <QVariant>
@@ -10,7 +11,7 @@
 
 // A program directory in a temporary folder holding a fresh account set (data/data.mdb,
 // Backup/, PrintFormat/), and the data module open on it with the operator "sa"
-// (code "001", name "系统管理员") logged in.
+// (code "001", name "系统管理员") logged in and a secret store in memory.
 class ProgramFixture {
 public:
     explicit ProgramFixture(bool withPinyin = false);
@@ -18,6 +19,8 @@ public:
     core::TDM_CS& dm() { return *dm_; }
     sql::Connection& connection() { return dm_->ADOConnection1; }
     QString programDir() const { return dir_.path(); }
+    // The data module's secret store, where 记住密码 keeps passwords.
+    MemoryPasswordStore& passwords() { return *passwords_; }
     QString path(const QString& relative) const { return dir_.filePath(relative); }
 
     // Dialect statements on the shared connection.
@@ -34,4 +37,5 @@ public:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<core::TDM_CS> dm_;
+    MemoryPasswordStore* passwords_ = nullptr;  // owned by dm_
 };

@@ -177,6 +177,25 @@ void IniFile::setLine(const QString& section, const QString& key, const QString&
     lines_ << QLatin1Char('[') + section + QLatin1Char(']') << line;
 }
 
+bool IniFile::removeKey(const QString& section, const QString& key) {
+    reload();
+    QStringList kept;
+    bool inSection = false;
+    for (const QString& line : std::as_const(lines_)) {
+        if (const std::optional<QString> name = sectionName(line))
+            inSection = sameName(*name, section);
+        else if (inSection && sameName(keyOf(line), key))
+            continue;
+        kept << line;
+    }
+    if (kept.size() == lines_.size())
+        return true;
+    lines_ = kept;
+    const bool saved = save();
+    reload();
+    return saved;
+}
+
 bool IniFile::save() const {
     const QString content = lines_.join(lineEnd_) + lineEnd_;
     QSaveFile file(path_);

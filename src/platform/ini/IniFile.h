@@ -31,6 +31,9 @@ public:
     // value is one a line cannot hold (a line break): the file is then left untouched.
     bool setValue(const QString& section, const QString& key, const QString& value);
     static bool canHold(const QString& value);
+    // Removes every line of the key from the sections of that name and writes the file at
+    // once; the file is not written when it holds no such line. False when it cannot be written.
+    bool removeKey(const QString& section, const QString& key);
 
 private:
     struct Entry { QString key; QString value; };
