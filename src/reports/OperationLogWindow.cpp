@@ -1,6 +1,8 @@
 #include "reports/OperationLogWindow.h"
 
 #include "core/DataModule.h"
+#include "dataset/DatasetModel.h"
+#include "ui/DataGrid.h"
 #include "sql/Query.h"
 #include "text/DateText.h"
 
@@ -78,6 +80,10 @@ TCZRZ::TCZRZ(core::TDM_CS& dm, QWidget* parent) : QueryWindow(dm, logLayout(), p
     addFilterControls({from, DateTimePicker1, to, DateTimePicker2, who, ComboBox1, what, ComboBox2});
     fillOperators();
     resetInputs();
+    // The time and the values are long texts: room for them where the grid has it.
+    const struct { const char* column; int width; } widths[] = {{"RQ", 150}, {"QZ", 260}, {"HZ", 320}};
+    for (const auto& [column, width] : widths)
+        DBGridEh1->setColumnWidth(DBGridEh1->datasetModel()->modelColumn(QLatin1String(column)), width);
 }
 
 // Everyone the log names, who may no longer be an employee.

@@ -32,6 +32,17 @@ bool passwordAccepted(const QString& hash, const QString& typed) {
 
 LoginCheck::LoginCheck(core::TDM_CS& dataModule) : dm_(dataModule) {}
 
+// Every login and every wrong password goes into the operation log; an account set that
+// cannot take the entry fails the attempt with its reason.
+std::optional<LoginCheck::Result> LoginCheck::logAttempt(const core::LogOperator& employee, const QString& action) {
+    try {
+        core::writeLog(dm_.ADOConnection1, employee, {action, employee.code, QString(), QString()});
+    } catch (const sql::Error& error) {
+        return Result{Outcome::Failed, dm_.ADOConnection1.failureText(error)};
+    }
+    return std::nullopt;
+}
+
 QString LoginCheck::openAccountSet() {
     try {
         openCheckedAccountSet(dm_);
@@ -60,7 +71,10 @@ LoginCheck::Result LoginCheck::attempt(const QString& loginName, const QString& 
 
     query.first();
     const QString hash = query.field(QStringLiteral("MMSL")).asString();
+    const core::LogOperator employee{query.field(QStringLiteral("BM")).asString(), query.field(QStringLiteral("MC")).asString()};
     if (!passwordAccepted(hash, password)) {
+        if (const std::optional<Result> failed = logAttempt(employee, QStringLiteral("登录失败")))
+            return *failed;
         ++wrongPasswords_;
         if (wrongPasswords_ >= kAllowedWrongPasswords)
             return {Outcome::TooManyWrong, QStringLiteral("错误次数过多，系统将自动退出！")};
@@ -70,6 +84,8 @@ LoginCheck::Result LoginCheck::attempt(const QString& loginName, const QString& 
     dm_.OperatorCode = query.field(QStringLiteral("BM")).asString();
     dm_.OperatorName = query.field(QStringLiteral("MC")).asString();
     dm_.OperatorIsAdmin = core::isAdminRole(query.field(QStringLiteral("JS")).asString());
+    if (const std::optional<Result> failed = logAttempt(employee, QStringLiteral("登录")))
+        return *failed;
     if (const auto reason = newPasswordReason(hash, query.field(QStringLiteral("GGMM")).asString(), password)) {
         pending_ = PendingLogin{loginName, password, rememberPassword};
         return {Outcome::MustSetPassword, *reason};

@@ -8,6 +8,7 @@
 
 namespace core {
 class TDM_CS;
+struct LogOperator;
 }
 
 namespace shell {
@@ -64,6 +65,8 @@ public:
     int wrongPasswords() const { return wrongPasswords_; }
 
 private:
+    std::optional<Result> logAttempt(const core::LogOperator& employee, const QString& action);
+
     struct PendingLogin {
         QString loginName;
         QString password;

@@ -93,6 +93,13 @@ void Tdl::buildControls() {
     ui::EnterAsTab::install(this);
     CheckBox1->installEventFilter(this);  // a check box keeps Enter for itself otherwise
     connect(BitBtn4, &QPushButton::clicked, this, &Tdl::BitBtn4Click);
+    // The remembered password belongs to the remembered name: another name types its own.
+    connect(Edit1, &QLineEdit::textEdited, this, [this] {
+        if (rememberedPasswordShown_)
+            Edit2->clear();
+        rememberedPasswordShown_ = false;
+    });
+    connect(Edit2, &QLineEdit::textEdited, this, [this] { rememberedPasswordShown_ = false; });
     connect(BitBtn3, &QPushButton::clicked, this, &Tdl::BitBtn3Click);
 }
 
@@ -109,6 +116,7 @@ void Tdl::fillFromSettings() {
     const core::RememberedLogin::Offer offer = remembered.offer();
     Edit1->setText(offer.user);
     Edit2->setText(offer.password);
+    rememberedPasswordShown_ = !offer.password.isEmpty();
     CheckBox1->setChecked(offer.remember);
     if (!remembered.storeAvailable())
         CheckBox1->setToolTip(kNoSecretStore);

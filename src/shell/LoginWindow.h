@@ -61,6 +61,7 @@ private:
     LoginCheck check_;
     DesktopShortcut shortcut_;
     QString desktopFolder_;
+    bool rememberedPasswordShown_ = false;  // the password box holds the remembered one
 };
 
 // The login as the main window's creation runs it: Tdl shown modally. True when an

@@ -4,6 +4,7 @@
 #include "core/Passwords.h"
 #include "core/RememberedLogin.h"
 #include "shell/Login.h"
+#include "sql/Transaction.h"
 
 namespace shell {
 namespace {
@@ -23,9 +24,14 @@ QString newPasswordRefusal(const QString& newPassword, const QString& repeatedPa
 }
 
 void setOperatorPassword(core::TDM_CS& dataModule, const QString& newPassword) {
-    dataModule.ADOConnection1.execute(QStringLiteral("update BM_YG set MMSL=:hash, GGMM=null where BM=:bm"),
-                                      {{QStringLiteral("hash"), core::hashPassword(newPassword)},
-                                       {QStringLiteral("bm"), dataModule.OperatorCode}});
+    sql::Connection& connection = dataModule.ADOConnection1;
+    const QString hash = core::hashPassword(newPassword);
+    sql::Transaction together(connection);
+    connection.execute(QStringLiteral("update BM_YG set MMSL=:hash, GGMM=null where BM=:bm"),
+                       {{QStringLiteral("hash"), hash}, {QStringLiteral("bm"), dataModule.OperatorCode}});
+    core::writeLog(connection, dataModule.logOperator(),
+                   {QStringLiteral("修改密码"), dataModule.OperatorCode, QString(), QStringLiteral("已修改")});
+    together.commit();
 }
 
 PasswordChange changeOperatorPassword(core::TDM_CS& dataModule, const QString& oldPassword, const QString& newPassword,

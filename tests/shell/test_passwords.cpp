@@ -445,6 +445,41 @@ private Q_SLOTS:
         QCOMPARE(fixture.passwords().entries(), (QMap<QString, QString>{{"sq", "Sq#6060"}}));
     }
 
+    // Logins, wrong passwords and the new password set at a login are in the operation log,
+    // never the password itself.
+    void loginsAreLogged() {
+        ProgramFixture fixture;
+        addEmployees(fixture);
+        shell::LoginCheck check(fixture.dm());
+        QCOMPARE(check.openAccountSet(), QString());
+        QCOMPARE(check.attempt("ls", "wrong", false).outcome, shell::LoginCheck::Outcome::WrongPassword);
+        QCOMPARE(check.attempt("ls", "Abc#7731", false).outcome, shell::LoginCheck::Outcome::Accepted);
+        QCOMPARE(check.attempt("zl", "Tmp#4411", false).outcome, shell::LoginCheck::Outcome::MustSetPassword);
+        QVERIFY(check.setNewPassword("Zl#2026", "Zl#2026").changed);
+        QCOMPARE(fixture.scalar("select group_concat(DZ||' '||CZYBM||' '||CZYMC, ',') from (select * from GG_RZ order by rowid)")
+                     .toString(),
+                 QStringLiteral("登录失败 002 李四,登录 002 李四,登录 004 赵六,修改密码 004 赵六"));
+        QCOMPARE(fixture.scalar("select count(*) from GG_RZ where QZ||HZ like '%Tmp#4411%' or QZ||HZ like '%Zl#2026%'").toInt(), 0);
+    }
+
+    // The remembered password goes with the remembered name: typing another name empties it.
+    void rememberedPasswordGoesWithItsName() {
+        ProgramFixture fixture;
+        addEmployees(fixture);
+        core::RememberedLogin(fixture.dm().settings(), fixture.passwords()).recordLogin("ls", "Abc#7731", true);
+        ScriptedDialogs dialogs;
+        shell::Tdl login(fixture.dm());
+        QCOMPARE(login.Edit1->text(), QStringLiteral("ls"));
+        QCOMPARE(login.Edit2->text(), QStringLiteral("Abc#7731"));
+        login.Edit1->setFocus();
+        login.Edit1->selectAll();
+        QTest::keyClicks(login.Edit1, "sa");
+        QCOMPARE(login.Edit2->text(), QString());
+        QTest::keyClicks(login.Edit2, "typed");
+        QTest::keyClick(login.Edit1, Qt::Key_Backspace);
+        QCOMPARE(login.Edit2->text(), QStringLiteral("typed"));
+    }
+
     void olderAccountSetsGetHashesAsTheyOpen_data() {
         QTest::addColumn<bool>("restored");
         QTest::newRow("opened by the login") << false;
