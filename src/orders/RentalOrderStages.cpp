@@ -110,7 +110,7 @@ StageOutcome RentalOrder::CancelReturn(const OrderForm& form) {
 
 // Deleting an order and cancelling a confirmed stage give money back: only an admin.
 bool RentalOrder::mayUndo(const QString& command) const {
-    if (!isOpen() || (session_.operatorIsAdmin && session_.operatorIsAdmin()))
+    if (!isOpen() || operatorMayUndo())
         return true;
     tell(OrderMessage::AdminOnly, command);
     return false;

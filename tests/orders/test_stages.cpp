@@ -33,6 +33,8 @@ orders::StageOutcome run(OrderFixture& f, const QString& command, const QString&
         return f.order.CancelReturn(form);
     if (command == QStringLiteral("保存"))
         return {f.order.SaveCommand(form), std::nullopt};
+    if (command == QStringLiteral("删除单据"))
+        return {f.order.DeleteOrder(f.order.orderNumber()), std::nullopt};
     qFatal("no such command");
 }
 
@@ -306,7 +308,7 @@ private Q_SLOTS:
         const QString number = openOrderWithLines(f);
         runAll(f, before);
         const int entries = f.count("GG_RZ");
-        QVERIFY(command == "删除单据" ? f.order.DeleteOrder(number) : run(f, command, payment).done);
+        QVERIFY(run(f, command, payment).done);
         QCOMPARE(f.count("GG_RZ"), entries + 1);
         sql::Query logged(f.program.connection(), "select CZYBM,CZYMC,JSJ,DX,DZ,QZ,HZ,RQ from GG_RZ order by rowid desc");
         QVERIFY(logged.next());
@@ -333,20 +335,19 @@ private Q_SLOTS:
         QFETCH(QStringList, before);
         QFETCH(QString, command);
         OrderFixture f;
-        const QString number = openOrderWithLines(f);
+        openOrderWithLines(f);
         f.program.dm().OperatorIsAdmin = false;
         runAll(f, before);  // a clerk confirms
         const QString flags = f.header("yysh") + f.header("sh") + f.header("qx");
         const QString stock = f.stock("01");
         f.dialogs.clear();
-        const bool done = command == "删除单据" ? f.order.DeleteOrder(number) : run(f, command).done;
-        QVERIFY(!done);
+        QVERIFY(!run(f, command).done);
         QCOMPARE(f.dialogs.texts(), QStringList{core::adminOnlyText(command)});
         QCOMPARE(f.header("yysh") + f.header("sh") + f.header("qx"), flags);
         QCOMPARE(f.stock("01"), stock);
         QCOMPARE(f.count("xsd_zb"), 1);
         f.program.dm().OperatorIsAdmin = true;
-        QVERIFY(command == "删除单据" ? f.order.DeleteOrder(number) : run(f, command).done);
+        QVERIFY(run(f, command).done);
     }
 
     // One order through all six commands and back, with XSD_ZB, XSD_MX and BM_SP after each.
